@@ -1,0 +1,40 @@
+#pragma once
+// The 1024-point forward FFT (radix 2, decimation in time, in place, no
+// scaling) and the twist and rotation tables of the linear correlation.
+// Every value stored is a float: the rounding is part of what the logs show.
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace wexa::detect {
+
+class FftEngine {
+ public:
+  static constexpr int kN = 1024;          // transform length
+  static constexpr int kFloats = 2 * kN;   // interleaved re, im
+
+  // Builds every table once; the work buffer starts at zero.
+  FftEngine();
+
+  std::span<float, kFloats> work() { return work_; }
+  std::span<const float, kFloats> work() const { return work_; }
+
+  // X(k) = sum x(n) e^(-2 pi i k n / N), in place on the work buffer.
+  void transform();
+
+  // C(k) = e^(i (pi/2)(k/N - 0.5)) and R(k) = e^(i (pi/2) k/N), interleaved.
+  std::span<const float, kFloats> twist() const { return twist_; }
+  std::span<const float, kFloats> rotation() const { return rotation_; }
+  // W(k) = e^(-2 pi i k / N) for k < 512, interleaved.
+  std::span<const float, kN> twiddles() const { return twiddles_; }
+  std::span<const std::int16_t, kN> bit_reversal() const { return bit_reversal_; }
+
+ private:
+  std::array<float, kFloats> work_{};
+  std::array<float, kN> twiddles_{};
+  std::array<std::int16_t, kN> bit_reversal_{};
+  std::array<float, kFloats> twist_{};
+  std::array<float, kFloats> rotation_{};
+};
+
+}  // namespace wexa::detect

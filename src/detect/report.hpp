@@ -1,0 +1,75 @@
+#pragma once
+// What the correlation stage shows and writes: the progress and detail lines,
+// "outx.txt", the detection table with its merge, "detected.txt", the key test.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/console.hpp"
+#include "driver/run_state.hpp"
+#include "driver/settings.hpp"
+#include "spectrum/time_span.hpp"
+
+namespace wexa::detect {
+
+// The values of one detection, as the correlation hands them over.
+struct Detection {
+  float reporttime = 0.0f;     // [h] end of the transmission plus spotdelay
+  std::string_view callsign;   // of the best call table entry
+  float distance_km = 0.0f;    // of the best call table entry
+  double peakfreq = 0.0;       // [Hz]
+  float peakbw = 0.0f;         // [Hz]
+  float snrdb = 0.0f;          // [dB]
+  float coverage = 0.0f;       // share of the transmission inside the span, at most 1
+  float bestscore = 0.0f;      // [dB] correlation score
+  float peakdb = 0.0f;         // [dB] peak margin
+};
+
+// "peak ## ########.###Hz ##.#dB ###mHz " at the cursor, then column 1.
+void show_progress_line(Console& console, int peak_number, double peakfreq, float peakdb,
+                        float peakbw);
+
+// 1024 lines "re im" of the work buffer, CR LF, replacing `file`.
+void write_outx(const std::filesystem::path& file, std::span<const float, 2048> work);
+
+struct DetailValues {
+  int peak_index = 0;  // 0-based
+  double peakfreq = 0.0;
+  float peakdb = 0.0f;
+  float peakbw = 0.0f;
+  float ptotal = 0.0f;
+  float plow = 0.0f;
+  float pnoise = 0.0f;
+  float snrdb = 0.0f;
+};
+void show_detail_line(Console& console, const DetailValues& values);
+
+// Takes one pending key; "q" sets quitflag. True when quitflag is set.
+bool key_test(Console& console, RunState& run);
+
+// The detections of the run: rows of exactly 80 characters, oldest first,
+// one row per event.
+class DetectionTable {
+ public:
+  // The 80-character row of a detection (columns 77-80 keep the margin).
+  static std::string make_row(const Detection& detection, const spectrum::TimeSpan& span);
+
+  // Echoes the row on the console and merges it into the table.
+  void add(const Detection& detection, const spectrum::TimeSpan& span, const Settings& settings,
+           Console& console);
+
+  // Header on row 5, the rows below it, and "detected.txt" rewritten;
+  // empties the table afterwards when outxpeak > 0.
+  void show_and_write(const Settings& settings, const std::filesystem::path& detected_file,
+                      Console& console);
+
+  const std::vector<std::string>& rows() const { return rows_; }
+
+ private:
+  std::vector<std::string> rows_;
+};
+
+}  // namespace wexa::detect

@@ -1,0 +1,29 @@
+#pragma once
+// The console on a terminal: VT escape sequences for clearing and cursor moves.
+#include <cstdio>
+#include <memory>
+
+#include "driver/console.hpp"
+#include "driver/key_source.hpp"
+
+namespace wexa {
+
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole(std::FILE* out, KeySource& keys);
+
+  void clear() override;
+  void put_cursor(std::optional<int> row, std::optional<int> column) override;
+  void write(std::string_view text) override;
+  void line_end() override;
+  std::string take_key() override { return keys_.take_key(); }
+
+ private:
+  std::FILE* out_;
+  KeySource& keys_;
+};
+
+// True when standard output is a terminal.
+bool stdout_is_terminal();
+
+}  // namespace wexa

@@ -1,0 +1,92 @@
+#pragma once
+// The binary spectrum store "fft.dat": nrec records of 8 bytes, nothing else.
+//
+//   offset 0: real part of bin k, IEEE 754 binary32, little-endian
+//   offset 4: imaginary part of bin k, the same
+//
+// 1.0 is stored as 00 00 80 3F. Bin k lies at fc + (k - nrec/2) * df [Hz].
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace wexa::spectrum {
+
+struct Record {
+  float re = 0.0f;
+  float im = 0.0f;
+};
+
+inline constexpr int kBlockRecords = 1024;
+inline constexpr int kBlockFloats = 2 * kBlockRecords;
+
+// [Hz] frequency of record `bin`; nrec/2 is the exact half.
+double bin_frequency(std::int32_t bin, std::int32_t nrec, double fc, float df);
+
+// Writes records through a large buffer, explicitly little-endian.
+class StoreWriter {
+ public:
+  // Creates or truncates `file`; a file that cannot be created is not written.
+  explicit StoreWriter(const std::filesystem::path& file);
+  ~StoreWriter();
+  StoreWriter(const StoreWriter&) = delete;
+  StoreWriter& operator=(const StoreWriter&) = delete;
+
+  void append(float re, float im) {
+    if (used_ + 8 > buffer_.size()) flush();
+    put(re);
+    put(im);
+  }
+  // Flushes and closes; also done by the destructor.
+  void close();
+
+ private:
+  void put(float value);
+  void flush();
+
+  std::FILE* file_ = nullptr;
+  std::vector<unsigned char> buffer_;
+  std::size_t used_ = 0;
+};
+
+// The store opened for reading. A store that cannot be opened is empty.
+class SpectrumStore {
+ public:
+  explicit SpectrumStore(const std::filesystem::path& file);
+  ~SpectrumStore();
+  SpectrumStore(SpectrumStore&&) noexcept;
+  SpectrumStore& operator=(SpectrumStore&&) noexcept;
+  SpectrumStore(const SpectrumStore&) = delete;
+  SpectrumStore& operator=(const SpectrumStore&) = delete;
+
+  std::int32_t nrec() const { return nrec_; }
+
+  // Sequential read from record 0; records past the end are (0, 0).
+  void rewind();
+  Record next() {
+    if (next_ == filled_) refill();
+    if (next_ == filled_) return {};
+    return buffer_[next_++];
+  }
+
+  // 1024 records from `first` as 2048 floats re, im, re, ...; records before
+  // record 0 or past the last one read as zeros.
+  void read_block(std::int32_t first, std::span<float, kBlockFloats> out);
+
+  void close();
+
+ private:
+  void refill();
+
+  std::FILE* file_ = nullptr;
+  std::int32_t nrec_ = 0;
+  std::int64_t sequential_record_ = 0;  // next record to fetch from the file
+  std::vector<Record> buffer_;
+  std::size_t next_ = 0;
+  std::size_t filled_ = 0;
+  std::vector<unsigned char> bytes_;
+};
+
+}  // namespace wexa::spectrum
