@@ -1,1 +1,77 @@
-// placeholder
+#include "driver/native_platform.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "driver/text_file.hpp"
+#include "driver/wildcard.hpp"
+
+namespace wexa {
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view kSeparators = "/\\:";
+#else
+constexpr std::string_view kSeparators = "/";
+#endif
+
+// The longest wait we pass on: anything longer overflows the clock.
+constexpr double kLongestWaitSeconds = 1e7;
+
+}  // namespace
+
+void NativePlatform::list_folder(const std::filesystem::path& source_glob,
+                                 const std::filesystem::path& listing) {
+  // The folder part ends at the last separator, as the command interpreter splits it.
+  const std::string glob = source_glob.string();
+  const std::size_t split = glob.find_last_of(kSeparators);
+  const std::string folder = split == std::string::npos ? "." : glob.substr(0, split + 1);
+  const std::string pattern = split == std::string::npos ? glob : glob.substr(split + 1);
+
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    std::error_code status_error;
+    if (!it->is_regular_file(status_error)) continue;
+    std::string name = it->path().filename().string();
+    if (wildcard_match(name, pattern)) names.push_back(std::move(name));
+  }
+  sort_listing(names);
+
+  std::string text;
+  for (const auto& name : names) {
+    text += name;
+    text += kLineEnd;
+  }
+  write_file(listing, text);
+}
+
+void NativePlatform::copy_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  // Copy beside the target and rename over it: a failed copy leaves the old one whole.
+  std::filesystem::path partial = to;
+  partial += ".part";
+  std::error_code error;
+  std::filesystem::copy_file(from, partial, std::filesystem::copy_options::overwrite_existing,
+                             error);
+  if (!error) std::filesystem::rename(partial, to, error);
+  if (error) std::filesystem::remove(partial, error);
+}
+
+void NativePlatform::run_command(const std::string& command_line) {
+  std::fflush(nullptr);  // what we wrote stands before what the command prints
+  [[maybe_unused]] const int ignored = std::system(command_line.c_str());
+}
+
+void NativePlatform::wait_seconds(double seconds) {
+  if (!(seconds > 0.0)) return;
+  std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, kLongestWaitSeconds)));
+}
+
+}  // namespace wexa

@@ -26,4 +26,7 @@ class TerminalConsole : public Console {
 // True when standard output is a terminal.
 bool stdout_is_terminal();
 
+// Makes the terminal interpret the escape sequences (a no-op where they always are).
+void enable_terminal_sequences();
+
 }  // namespace wexa

@@ -1,0 +1,35 @@
+#pragma once
+// The folder-watch loop: list the source folder, take every name not yet in
+// the done list (record it, copy it to fft.txt, process it, upload), wait,
+// poll one key; until "q".
+#include <functional>
+
+#include "driver/console.hpp"
+#include "driver/platform.hpp"
+#include "driver/run_state.hpp"
+#include "driver/settings.hpp"
+#include "driver/work_folder.hpp"
+
+namespace wexa {
+
+struct WatchContext {
+  const Settings& settings;
+  const WorkFolder& work;
+  RunState& run;
+  Console& console;
+  Platform& platform;
+};
+
+enum class WatchMode {
+  UntilQuit,  // passes until "q"
+  OnePass,    // every new file of one pass, then end as if "q" had been pressed
+};
+
+// `process_file` handles run.currentfile, freshly copied to fft.txt.
+void run_watch_loop(WatchContext context, const std::function<void()>& process_file,
+                    WatchMode mode);
+
+// True when `name` is a whole line of the done list, byte for byte.
+bool is_done(const WorkFolder& work, const std::string& name);
+
+}  // namespace wexa
