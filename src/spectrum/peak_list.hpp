@@ -10,6 +10,8 @@ struct Candidate {
   float margin = 0.0f;      // best ratio over the threshold in force (linear)
   std::int16_t lo = 0;      // [bins] lower edge relative to bin, -250 ... 0
   std::int16_t hi = 0;      // [bins] upper edge relative to bin, 0 ... 250
+
+  friend bool operator==(const Candidate&, const Candidate&) = default;
 };
 
 // Ascending by bin.

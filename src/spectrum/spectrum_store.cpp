@@ -13,52 +13,46 @@ constexpr std::size_t kWriteBufferBytes = 1 << 20;
 // Sequential reads move 64 KiB at a time; the results do not depend on it.
 constexpr std::size_t kReadRecords = 8192;
 
-// Positions beyond 2 GiB need the 64-bit call on Windows.
+// Positions beyond 2 GiB need the 64-bit calls where long has 32 bits.
 int seek_to(std::FILE* file, std::int64_t offset) {
 #ifdef _WIN32
   return _fseeki64(file, offset, SEEK_SET);
 #else
-  return std::fseek(file, static_cast<long>(offset), SEEK_SET);
+  return fseeko(file, static_cast<off_t>(offset), SEEK_SET);
 #endif
 }
 
 float load_le(const unsigned char* bytes) {
-  const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) |
-                             static_cast<std::uint32_t>(bytes[1]) << 8 |
-                             static_cast<std::uint32_t>(bytes[2]) << 16 |
-                             static_cast<std::uint32_t>(bytes[3]) << 24;
+  const std::uint32_t bits =
+      static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
   return std::bit_cast<float>(bits);
 }
 
 }  // namespace
 
 double bin_frequency(std::int32_t bin, std::int32_t nrec, double fc, float df) {
-  return fc + (static_cast<double>(bin) - static_cast<double>(nrec) / 2.0) * static_cast<double>(df);
+  return fc +
+         (static_cast<double>(bin) - static_cast<double>(nrec) / 2.0) * static_cast<double>(df);
 }
 
 StoreWriter::StoreWriter(const std::filesystem::path& file)
-    : file_(std::fopen(file.string().c_str(), "wb")), buffer_(kWriteBufferBytes) {}
+    : file_(std::fopen(file.string().c_str(), "wb")), buffer_(kWriteBufferBytes) {
+  failed_ = file_ == nullptr;
+}
 
 StoreWriter::~StoreWriter() { close(); }
 
-void StoreWriter::put(float value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
-  unsigned char* out = buffer_.data() + used_;
-  out[0] = static_cast<unsigned char>(bits);
-  out[1] = static_cast<unsigned char>(bits >> 8);
-  out[2] = static_cast<unsigned char>(bits >> 16);
-  out[3] = static_cast<unsigned char>(bits >> 24);
-  used_ += 4;
-}
-
 void StoreWriter::flush() {
-  if (file_ != nullptr && used_ > 0) std::fwrite(buffer_.data(), 1, used_, file_);
+  if (file_ != nullptr && used_ > 0 && std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
+    failed_ = true;
+  }
   used_ = 0;
 }
 
 void StoreWriter::close() {
   flush();
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr && std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
 }
 
@@ -68,8 +62,9 @@ SpectrumStore::SpectrumStore(const std::filesystem::path& file)
   std::error_code error;
   const auto bytes = std::filesystem::file_size(file, error);
   if (error) return;
-  // Whole records only: the conversion always writes them.
-  const auto records = static_cast<std::int64_t>(std::llround(static_cast<double>(bytes) / 8.0));
+  // The conversion always writes whole records; a damaged length is rounded,
+  // halves to even, and the missing bytes read as zeros.
+  const auto records = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(bytes) / 8.0));
   nrec_ = records > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(records);
   rewind();
 }
@@ -106,25 +101,28 @@ void SpectrumStore::refill() {
       std::min<std::int64_t>(static_cast<std::int64_t>(kReadRecords), nrec_ - sequential_record_));
   buffer_.resize(kReadRecords);
   bytes_.resize(kReadRecords * 8);
-  if (seek_to(file_, sequential_record_ * 8) != 0) return;
-  const std::size_t got = std::fread(bytes_.data(), 8, wanted, file_);
-  for (std::size_t r = 0; r < got; ++r) {
+  std::size_t got = 0;
+  if (seek_to(file_, sequential_record_ * 8) == 0)
+    got = std::fread(bytes_.data(), 1, wanted * 8, file_);
+  std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(got), bytes_.end(), 0);
+  for (std::size_t r = 0; r < wanted; ++r) {
     buffer_[r] = {load_le(&bytes_[8 * r]), load_le(&bytes_[8 * r + 4])};
   }
-  filled_ = got;
-  sequential_record_ += static_cast<std::int64_t>(got);
+  filled_ = wanted;
+  sequential_record_ += static_cast<std::int64_t>(wanted);
 }
 
 void SpectrumStore::read_block(std::int32_t first, std::span<float, kBlockFloats> out) {
   std::fill(out.begin(), out.end(), 0.0f);
   const std::int64_t begin = std::max<std::int64_t>(first, 0);
-  const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(first) + kBlockRecords, nrec_);
+  const std::int64_t end =
+      std::min<std::int64_t>(static_cast<std::int64_t>(first) + kBlockRecords, nrec_);
   if (file_ == nullptr || begin >= end) return;
   unsigned char bytes[kBlockFloats * 4];
   if (seek_to(file_, begin * 8) != 0) return;
-  const std::size_t got = std::fread(bytes, 8, static_cast<std::size_t>(end - begin), file_);
+  const std::size_t got = std::fread(bytes, 1, static_cast<std::size_t>(end - begin) * 8, file_);
   float* target = out.data() + 2 * (begin - first);
-  for (std::size_t f = 0; f < 2 * got; ++f) target[f] = load_le(&bytes[4 * f]);
+  for (std::size_t f = 0; f < got / 4; ++f) target[f] = load_le(&bytes[4 * f]);
   // The sequential reader repositions itself on its next refill.
 }
 

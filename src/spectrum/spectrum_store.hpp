@@ -5,6 +5,7 @@
 //   offset 4: imaginary part of bin k, the same
 //
 // 1.0 is stored as 00 00 80 3F. Bin k lies at fc + (k - nrec/2) * df [Hz].
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -36,19 +37,29 @@ class StoreWriter {
 
   void append(float re, float im) {
     if (used_ + 8 > buffer_.size()) flush();
-    put(re);
-    put(im);
+    put(buffer_.data() + used_, re);
+    put(buffer_.data() + used_ + 4, im);
+    used_ += 8;
   }
   // Flushes and closes; also done by the destructor.
   void close();
+  // True once the file could not be created or a write or the close failed.
+  bool failed() const { return failed_; }
 
  private:
-  void put(float value);
+  static void put(unsigned char* out, float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    out[0] = static_cast<unsigned char>(bits);
+    out[1] = static_cast<unsigned char>(bits >> 8);
+    out[2] = static_cast<unsigned char>(bits >> 16);
+    out[3] = static_cast<unsigned char>(bits >> 24);
+  }
   void flush();
 
   std::FILE* file_ = nullptr;
   std::vector<unsigned char> buffer_;
   std::size_t used_ = 0;
+  bool failed_ = false;
 };
 
 // The store opened for reading. A store that cannot be opened is empty.
@@ -63,7 +74,8 @@ class SpectrumStore {
 
   std::int32_t nrec() const { return nrec_; }
 
-  // Sequential read from record 0; records past the end are (0, 0).
+  // Sequential read from record 0; records past the end are (0, 0). A record
+  // the file holds only part of reads as zeros where its bytes are missing.
   void rewind();
   Record next() {
     if (next_ == filled_) refill();

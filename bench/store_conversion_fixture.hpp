@@ -1,0 +1,52 @@
+#pragma once
+// Generated text spectra for the store benchmarks, in the layout the spectrum
+// program writes:
+//   20140101 93000 0 0\r\n
+//   -1.234567e-04 5.678901e-05\r\n      re im of one bin per line, 7 digits
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace wexa::bench {
+
+// Noise of about 1e-4 with the occasional strong line, from a fixed seed.
+inline void write_text_spectrum(const std::filesystem::path& file, std::int64_t bins) {
+  std::FILE* out = std::fopen(file.string().c_str(), "wb");
+  if (out == nullptr) return;
+  std::vector<char> buffer(1 << 20);
+  std::size_t used = 0;
+  auto put = [&](const char* text, std::size_t size) {
+    if (used + size > buffer.size()) {
+      std::fwrite(buffer.data(), 1, used, out);
+      used = 0;
+    }
+    for (std::size_t i = 0; i < size; ++i) buffer[used++] = text[i];
+  };
+  const std::string header = "20140101 93000 0 0\r\n";
+  put(header.data(), header.size());
+  std::uint64_t state = 0x9E3779B97F4A7C15u;
+  auto next_value = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    const double unit = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
+    return static_cast<float>(unit * ((state & 0xFFFF) == 0 ? 1e-1 : 2e-4));
+  };
+  char field[32];
+  for (std::int64_t bin = 0; bin < bins; ++bin) {
+    for (const char* separator : {" ", "\r\n"}) {
+      const auto end =
+          std::to_chars(field, field + sizeof field, next_value(), std::chars_format::scientific, 6)
+              .ptr;
+      put(field, static_cast<std::size_t>(end - field));
+      put(separator, separator[1] == '\0' ? 1 : 2);
+    }
+  }
+  std::fwrite(buffer.data(), 1, used, out);
+  std::fclose(out);
+}
+
+}  // namespace wexa::bench

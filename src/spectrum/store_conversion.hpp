@@ -1,0 +1,39 @@
+#pragma once
+// Conversion of the text spectrum behind its header into the binary store:
+// every two fields become one record (re, im) of "fft.dat" (layout in
+// spectrum_store.hpp).
+//
+//   text after the header   1.0 -2.5\r\n3\r\n          (an odd count)
+//   store records            (1.0, -2.5) (3.0, 0.0)
+//
+// The end of the text is tested before each pair only, so a pair begun at the
+// very end gets 0 for its missing part, and an empty line after the last pair
+// adds one record (0, 0).
+#include <cstdint>
+#include <filesystem>
+
+#include "driver/console.hpp"
+#include "driver/settings.hpp"
+#include "spectrum/spectrum_text.hpp"
+
+namespace wexa::spectrum {
+
+enum class StoreOutcome {
+  Written,
+  // The store could not be created or written whole; it is left empty so
+  // that no stale or partial spectrum is searched.
+  WriteFailed,
+};
+
+struct Conversion {
+  StoreOutcome outcome = StoreOutcome::WriteFailed;
+  std::int64_t records = 0;  // pairs taken from the text
+};
+
+// Reads `text` to its end, writes `store_file`, closes both. Writes
+// "file converted" when verbose > 1, or a one-line message when the store
+// could not be written.
+Conversion convert_to_store(SpectrumText& text, const std::filesystem::path& store_file,
+                            const Settings& settings, Console& console);
+
+}  // namespace wexa::spectrum
