@@ -10,7 +10,7 @@ cmake --build --preset release -j "$(nproc)" --target wexa opera-synth
 
 mkdir -p demo/spectra
 cp examples/wexa.ini examples/callsloc.txt demo/
-spectrum=demo/spectra/020261222_1200.txt
+spectrum=demo/spectra/0demo.txt
 if [ ! -f "$spectrum" ]; then
   echo "generating the demo spectrum (once) ..."
   build/opera-synth $(cat examples/demo-spectrum.args) --out "$spectrum.part" \

@@ -10,8 +10,8 @@ namespace wexa::detect {
 
 class FftEngine {
  public:
-  static constexpr int kN = 1024;          // transform length
-  static constexpr int kFloats = 2 * kN;   // interleaved re, im
+  static constexpr int kN = 1024;         // transform length
+  static constexpr int kFloats = 2 * kN;  // interleaved re, im
 
   // Builds every table once; the work buffer starts at zero.
   FftEngine();
@@ -30,11 +30,13 @@ class FftEngine {
   std::span<const std::int16_t, kN> bit_reversal() const { return bit_reversal_; }
 
  private:
-  std::array<float, kFloats> work_{};
+  alignas(16) std::array<float, kFloats> work_{};
   std::array<float, kN> twiddles_{};
   std::array<std::int16_t, kN> bit_reversal_{};
   std::array<float, kFloats> twist_{};
   std::array<float, kFloats> rotation_{};
+  // W(k) widened to double as (re, re, -im, im), the butterflies' operands.
+  std::array<double, 2 * kN> twiddle4_{};
 };
 
 }  // namespace wexa::detect

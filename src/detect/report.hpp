@@ -17,15 +17,15 @@ namespace wexa::detect {
 
 // The values of one detection, as the correlation hands them over.
 struct Detection {
-  float reporttime = 0.0f;     // [h] end of the transmission plus spotdelay
-  std::string_view callsign;   // of the best call table entry
-  float distance_km = 0.0f;    // of the best call table entry
-  double peakfreq = 0.0;       // [Hz]
-  float peakbw = 0.0f;         // [Hz]
-  float snrdb = 0.0f;          // [dB]
-  float coverage = 0.0f;       // share of the transmission inside the span, at most 1
-  float bestscore = 0.0f;      // [dB] correlation score
-  float peakdb = 0.0f;         // [dB] peak margin
+  float reporttime = 0.0f;    // [h] end of the transmission plus spotdelay
+  std::string_view callsign;  // of the best call table entry
+  float distance_km = 0.0f;   // of the best call table entry
+  double peakfreq = 0.0;      // [Hz]
+  float peakbw = 0.0f;        // [Hz]
+  float snrdb = 0.0f;         // [dB]
+  float coverage = 0.0f;      // share of the transmission inside the span, at most 1
+  float bestscore = 0.0f;     // [dB] correlation score
+  float peakdb = 0.0f;        // [dB] peak margin
 };
 
 // "peak ## ########.###Hz ##.#dB ###mHz " at the cursor, then column 1.

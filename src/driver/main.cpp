@@ -1,1 +1,36 @@
-int main() { return 0; }
+// wexa: finds Opera beacons in long FFT spectra dropped into a folder.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/command_line.hpp"
+#include "driver/key_source.hpp"
+#include "driver/native_platform.hpp"
+#include "driver/plain_console.hpp"
+#include "driver/startup.hpp"
+#include "driver/terminal_console.hpp"
+#include "driver/version.hpp"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const wexa::CommandLine line = wexa::parse_command_line(arguments);
+  if (line.action == wexa::CommandLine::Action::Help) {
+    std::fputs(wexa::usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (line.action == wexa::CommandLine::Action::Version) {
+    std::printf("%s %s\n", wexa::kProgramName.data(), wexa::kVersionText.data());
+    return 0;
+  }
+
+  const auto keys = wexa::make_stdin_keys();  // restores the terminal when it goes
+  std::unique_ptr<wexa::Console> console;
+  if (wexa::stdout_is_terminal()) {
+    console = std::make_unique<wexa::TerminalConsole>(stdout, *keys);
+  } else {
+    console = std::make_unique<wexa::PlainConsole>(stdout, *keys);
+  }
+  wexa::NativePlatform platform;
+  return wexa::run_program(line, wexa::WorkFolder{}, *console, platform);
+}

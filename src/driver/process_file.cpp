@@ -1,1 +1,31 @@
-// placeholder
+#include "driver/process_file.hpp"
+
+#include "spectrum/intake.hpp"
+#include "spectrum/peak_search.hpp"
+#include "spectrum/peak_selection.hpp"
+#include "spectrum/spectrum_store.hpp"
+#include "spectrum/store_conversion.hpp"
+
+namespace wexa {
+
+void process_file(Station& station, Console& console, Platform& platform) {
+  const Settings& settings = station.settings;
+  const WorkFolder& work = station.work;
+
+  spectrum::Intake intake =
+      spectrum::take_in_spectrum(settings, work, station.run.currentfile, console, platform);
+  if (intake.outcome == spectrum::IntakeOutcome::GaveUp) return;
+
+  spectrum::convert_to_store(intake.text, work.file(kStore), settings, console);
+  spectrum::SpectrumStore store(work.file(kStore));
+
+  spectrum::CandidateList candidates = spectrum::search_peaks(store, settings);
+  spectrum::select_peaks(candidates, settings, store.nrec(), console, station.peaks);
+
+  const detect::PeakContext context{settings,      station.calls, station.patterns,
+                                    station.peaks, intake.span,   work};
+  detect::process_peaks(context, store, station.fft, station.buffers, station.detections, console,
+                        station.run);
+}
+
+}  // namespace wexa

@@ -1,1 +1,58 @@
-// placeholder
+#include "driver/startup.hpp"
+
+#include <memory>
+#include <variant>
+
+#include "calls/call_list.hpp"
+#include "calls/locator.hpp"
+#include "calls/opera_encoder.hpp"
+#include "calls/pattern_table.hpp"
+#include "driver/process_file.hpp"
+#include "driver/station.hpp"
+#include "driver/version.hpp"
+#include "driver/watch_loop.hpp"
+
+namespace wexa {
+namespace {
+
+std::string banner_text() {
+  return std::string(kProgramName) + " " + std::string(kVersionText) +
+         "  Opera beacon detector  (q quits)";
+}
+
+// The call list and its patterns, with the search-list line. False when a
+// callsign cannot be encoded: the program then ends.
+bool load_calls(Station& station, Console& console) {
+  const auto home = calls::home_position(station.settings.myqth);
+  if (!home) console.write_line(calls::home_locator_warning(station.settings.myqth));
+  console.write("search list: ");
+  station.calls = calls::load_call_list(station.work.file(kCallList), home);
+  auto patterns = calls::build_pattern_table(station.calls);
+  if (std::holds_alternative<calls::NoDigitCallsign>(patterns)) {
+    console.write_line(calls::kNoDigitMessage);
+    return false;
+  }
+  station.patterns = std::move(std::get<calls::PatternTable>(patterns));
+  console.write_line(calls::search_list_text(station.calls));
+  return true;
+}
+
+}  // namespace
+
+int run_program(const CommandLine& line, const WorkFolder& work, Console& console,
+                Platform& platform) {
+  console.clear();
+  console.write_line(banner_text());
+  Settings settings =
+      read_settings(work.resolve(settings_file_name(line.name_words)), work.file(kDoneList));
+  // The peak list, the FFT tables and the work arrays are built here, once.
+  auto station = std::make_unique<Station>(work, std::move(settings));
+  if (!load_calls(*station, console)) return 0;
+
+  run_watch_loop({station->settings, station->work, station->run, console, platform},
+                 [&] { process_file(*station, console, platform); },
+                 line.once ? WatchMode::OnePass : WatchMode::UntilQuit);
+  return 0;
+}
+
+}  // namespace wexa

@@ -1,5 +1,6 @@
 #include "driver/terminal_console.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace wexa {
@@ -8,12 +9,19 @@ TerminalConsole::TerminalConsole(std::FILE* out, KeySource& keys) : out_(out), k
   enable_terminal_sequences();
 }
 
+TerminalConsole::~TerminalConsole() { put_cursor(lowest_row_ + 1, 1); }
+
 void TerminalConsole::clear() {
+  row_ = lowest_row_ = 1;
   std::fputs("\x1b[2J\x1b[H", out_);
   std::fflush(out_);
 }
 
 void TerminalConsole::put_cursor(std::optional<int> row, std::optional<int> column) {
+  if (row) {
+    row_ = *row;
+    lowest_row_ = std::max(lowest_row_, row_);
+  }
   std::string sequence;
   if (row && column) {
     sequence = "\x1b[" + std::to_string(*row) + ";" + std::to_string(*column) + "H";
@@ -32,6 +40,7 @@ void TerminalConsole::write(std::string_view text) {
 }
 
 void TerminalConsole::line_end() {
+  lowest_row_ = std::max(lowest_row_, ++row_);
   std::fputs("\r\n", out_);
   std::fflush(out_);
 }

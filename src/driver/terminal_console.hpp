@@ -11,6 +11,9 @@ namespace wexa {
 class TerminalConsole : public Console {
  public:
   TerminalConsole(std::FILE* out, KeySource& keys);
+  // Leaves the cursor below everything written, so the shell's prompt
+  // does not land on the detection table.
+  ~TerminalConsole() override;
 
   void clear() override;
   void put_cursor(std::optional<int> row, std::optional<int> column) override;
@@ -21,6 +24,8 @@ class TerminalConsole : public Console {
  private:
   std::FILE* out_;
   KeySource& keys_;
+  int row_ = 1;
+  int lowest_row_ = 1;
 };
 
 // True when standard output is a terminal.

@@ -1,0 +1,165 @@
+// The correlation stage for 30 peaks and 136 calls, against the conversion of
+// a 2^18-bin text spectrum into the store in the same run. Target: the stage
+// costs less than that conversion (ratio below 1).
+//
+//   bench_correlation [benchmark options]
+#include "detect/correlation.hpp"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "calls/opera_encoder.hpp"
+#include "driver/memory_console.hpp"
+#include "spectrum/spectrum_text.hpp"
+#include "spectrum/store_conversion.hpp"
+#include "store_conversion_fixture.hpp"
+
+namespace {
+
+constexpr std::int64_t kBins = 1 << 18;
+constexpr int kPeaks = 30;
+constexpr int kCalls = 136;
+constexpr double kTargetRatio = 1.0;
+
+// Takes everything, keeps nothing: the stage's console output costs no memory.
+class NullConsole : public wexa::Console {
+ public:
+  void clear() override {}
+  void put_cursor(std::optional<int>, std::optional<int>) override {}
+  void write(std::string_view) override {}
+  void line_end() override {}
+  std::string take_key() override { return {}; }
+};
+
+std::int64_t convert(const std::filesystem::path& text_file, const std::filesystem::path& store) {
+  wexa::spectrum::SpectrumText text(text_file);
+  text.next_int32();
+  text.next_int32();
+  text.next_float();
+  text.next_float();
+  NullConsole console;
+  return wexa::spectrum::convert_to_store(text, store, wexa::default_settings(), console).records;
+}
+
+// Call signs Q0AAA, Q1AAB, ...: all distinct, all with a digit.
+wexa::calls::CallTable make_calls() {
+  wexa::calls::CallTable calls;
+  for (int c = 0; c < kCalls; ++c) {
+    std::string call = "Q0AAA";
+    call[1] = static_cast<char>('0' + c % 10);
+    call[3] = static_cast<char>('A' + c / 26 % 26);
+    call[4] = static_cast<char>('A' + c % 26);
+    calls.push_back({call, static_cast<float>(10 * c)});
+  }
+  return calls;
+}
+
+struct Stage {
+  wexa::WorkFolder work;
+  wexa::Settings settings = wexa::default_settings();
+  wexa::calls::CallTable calls = make_calls();
+  wexa::calls::PatternTable patterns;
+  wexa::spectrum::PeakList peaks{kPeaks};
+  wexa::spectrum::TimeSpan span;
+  wexa::detect::FftEngine fft;
+  wexa::detect::CorrelationBuffers buffers;
+  NullConsole console;
+
+  explicit Stage(const std::filesystem::path& dir) : work{dir} {
+    for (const auto& call : calls)
+      patterns.append(wexa::calls::encode_opera(call.callsign).value());
+    for (int p = 0; p < kPeaks; ++p) {
+      peaks.peakbin[p] = 2000 + p * 8000;
+      peaks.peakmargin[p] = 10.0f;
+      peaks.peaklo[p] = -1;
+      peaks.peakhi[p] = 1;
+    }
+    peaks.npeaks = kPeaks;
+    span = {"2014-01-01", 9.5f, 9.2f, 9.8f, "2014-01-01", "2014-01-01"};
+  }
+
+  void run() {
+    wexa::spectrum::SpectrumStore store(work.file(wexa::kStore));
+    wexa::detect::DetectionTable table;
+    wexa::RunState state;
+    wexa::detect::process_peaks({settings, calls, patterns, peaks, span, work}, store, fft, buffers,
+                                table, console, state);
+  }
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      auto& best = fastest_[run.run_name.function_name];
+      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      best = best == 0.0 ? seconds : std::min(best, seconds);
+    }
+  }
+
+  // False when the target is missed.
+  bool print_ratio() const {
+    const auto conversion = fastest_.find("conversion");
+    const auto correlation = fastest_.find("correlation");
+    if (conversion == fastest_.end() || correlation == fastest_.end()) return true;
+    const double ratio = correlation->second / conversion->second;
+    std::printf("correlation stage / conversion: %.3f (target < %.2f) %s\n", ratio, kTargetRatio,
+                ratio < kTargetRatio ? "ok" : "MISSED");
+    return ratio < kTargetRatio;
+  }
+
+ private:
+  std::map<std::string, double> fastest_;  // [s] per iteration
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave.data());
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("wexa-bench-correlation-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto text_file = dir / "spectrum.txt";
+  const auto store = dir / std::string(wexa::kStore);
+  wexa::bench::write_text_spectrum(text_file, kBins);
+  convert(text_file, store);
+  auto stage = std::make_unique<Stage>(dir);
+
+  benchmark::RegisterBenchmark("conversion",
+                               [&](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   if (convert(text_file, dir / "converted.dat") != kBins) {
+                                     state.SkipWithError("wrong record count");
+                                   }
+                                 }
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5);
+  benchmark::RegisterBenchmark("correlation",
+                               [&](benchmark::State& state) {
+                                 for (auto _ : state) stage->run();
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5);
+
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const bool ok = reporter.print_ratio();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The correlation stage of one spectrum file: every selected peak, strongest
+// first, is turned into an envelope, a signal-to-noise estimate and the best
+// matching call of the list; matches above the threshold become detections.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "calls/call_table.hpp"
+#include "calls/pattern_table.hpp"
+#include "detect/correlation_template.hpp"
+#include "detect/envelope_recovery.hpp"
+#include "detect/fft_engine.hpp"
+#include "detect/report.hpp"
+#include "detect/snr_estimate.hpp"
+#include "driver/console.hpp"
+#include "driver/run_state.hpp"
+#include "driver/settings.hpp"
+#include "driver/work_folder.hpp"
+#include "spectrum/peak_list.hpp"
+#include "spectrum/spectrum_store.hpp"
+#include "spectrum/time_span.hpp"
+
+namespace wexa::detect {
+
+// Working arrays created once at start-up and reused for every peak.
+struct CorrelationBuffers {
+  std::array<float, kBlockFloats> block{};  // records around the peak
+  std::array<float, kBlockFloats> spec2{};  // narrow-band spectrum, then envelope spectrum V
+  LaneScratch lanes;                        // four calls' cross spectra and their transforms
+  TemplateBank templates;                   // built at the first file
+};
+
+// What one file's correlation reads.
+struct PeakContext {
+  const Settings& settings;
+  const calls::CallTable& calls;
+  const calls::PatternTable& patterns;
+  const spectrum::PeakList& peaks;
+  const spectrum::TimeSpan& span;
+  const WorkFolder& folder;  // "outx.txt" and "detected.txt" are written here
+};
+
+// The values that describe a peak before its envelope is looked at.
+struct PeakValues {
+  double peakfreq_hz = 0.0;
+  float peakdb = 0.0f;     // [dB] margin over the local noise
+  float peakbw_hz = 0.0f;  // [Hz] (peakhi - peaklo) * df
+};
+
+PeakValues peak_values(const spectrum::PeakList& peaks, std::size_t index, std::int32_t nrec,
+                       const Settings& settings);
+
+// The best call of the list for one envelope spectrum. Without a call that
+// scored above -1 dB (an empty list, say) `call` stays empty.
+struct BestCall {
+  float score_db = -1.0f;
+  std::optional<std::size_t> call;  // call table index
+  float start_h = 0.0f;             // [h] start of its transmission
+};
+
+// Every template of `templates` against V, in call order; an equal score
+// keeps the earlier call.
+BestCall find_best_call(const TemplateBank& templates, ConstFloatBlock envelope_spectrum,
+                        SampleTiming timing, float starttime_h, const FftEngine& engine,
+                        LaneScratch& scratch);
+
+enum class PeakVerdict {
+  Detected,        // reported and merged into the detection table
+  BelowThreshold,  // the best score does not exceed thresholddbcor
+  NothingToShow,   // no call matched, or the band held no signal at all
+};
+
+struct PeakOutcome {
+  PeakVerdict verdict = PeakVerdict::NothingToShow;
+  BestCall best;
+  SnrEstimate snr;
+};
+
+// Examines peak `index` of the list (index < npeaks and every slot of the
+// list): progress line, optional "outx.txt" and detail line, and the
+// detection when there is one.
+PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
+                         spectrum::SpectrumStore& store, FftEngine& fft,
+                         CorrelationBuffers& buffers, DetectionTable& table, Console& console);
+
+// Runs every peak of `context.peaks` (until "q" is taken), then shows the
+// detection table, rewrites "detected.txt" and closes the store.
+void process_peaks(const PeakContext& context, spectrum::SpectrumStore& store, FftEngine& fft,
+                   CorrelationBuffers& buffers, DetectionTable& table, Console& console,
+                   RunState& run);
+
+}  // namespace wexa::detect

@@ -1,0 +1,30 @@
+#pragma once
+// Everything the run keeps, owned by main and handed to every step.
+#include "calls/call_table.hpp"
+#include "calls/pattern_table.hpp"
+#include "detect/correlation.hpp"
+#include "detect/fft_engine.hpp"
+#include "detect/report.hpp"
+#include "driver/run_state.hpp"
+#include "driver/settings.hpp"
+#include "driver/work_folder.hpp"
+#include "spectrum/peak_list.hpp"
+
+namespace wexa {
+
+struct Station {
+  Station(WorkFolder work_folder, Settings run_settings)
+      : work(std::move(work_folder)), settings(std::move(run_settings)), peaks(settings.npm) {}
+
+  const WorkFolder work;
+  const Settings settings;       // read once at start-up
+  calls::CallTable calls;        // loaded once
+  calls::PatternTable patterns;  // encoded once
+  detect::FftEngine fft;         // tables and work buffer, built once
+  detect::CorrelationBuffers buffers;  // per-peak work arrays, built once
+  spectrum::PeakList peaks;      // npm slots, overwritten per file
+  detect::DetectionTable detections;  // grows over the run
+  RunState run;
+};
+
+}  // namespace wexa

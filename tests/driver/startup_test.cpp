@@ -1,0 +1,102 @@
+#include "driver/startup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "driver/memory_console.hpp"
+#include "support/fake_platform.hpp"
+#include "support/temp_folder.hpp"
+
+namespace wexa {
+namespace {
+
+// A spectrum of 500 noise-free bins: long enough to be taken in at once.
+std::string flat_spectrum(const std::string& header) {
+  std::string text = header + "\r\n";
+  for (int i = 0; i < 500; ++i) text += "0.5 -0.25\r\n";
+  return text;
+}
+
+using testing::FakePlatform;
+using testing::TempFolder;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  StartupTest() { work.dir = folder.path(); }
+
+  int run(std::vector<std::string> words = {}) {
+    CommandLine line;
+    line.once = true;
+    line.name_words = std::move(words);
+    return run_program(line, work, console, platform);
+  }
+
+  TempFolder folder;
+  WorkFolder work;
+  MemoryConsole console;
+  FakePlatform platform;
+};
+
+TEST_F(StartupTest, BannerThenSearchListThenOnePass) {
+  folder.write("wexa.ini", "sourcepath=in/\nsleeptime=0\nuploadcmd=send it\n");
+  folder.write("callsloc.txt", "Q1XYZ AB12CD\r\n  q2abc  \r\n\r\nQQ1XYZW\r\n");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(console.row(1), "wexa 2h5c  Opera beacon detector  (q quits)");
+  EXPECT_EQ(console.row(2), "search list: Q1XYZ q2abc");
+  EXPECT_EQ(folder.read("dirdone.txt"), "");
+  EXPECT_TRUE(platform.commands().empty());
+}
+
+TEST_F(StartupTest, SettingsFileNamedByTheCommandLineWords) {
+  folder.write("my settings.ini", "sourcepath=in/\npattern=*.spc\nsleeptime=0\nuploadcmd=up\n");
+  folder.write("in/a.spc", flat_spectrum("20261222 120000 0 0"));
+  folder.write("in/b.txt", "not a spectrum");
+  EXPECT_EQ(run({"my", "settings.ini"}), 0);
+  EXPECT_EQ(folder.read("dirdone.txt"), "a.spc\r\n");
+  EXPECT_EQ(platform.commands(), (std::vector<std::string>{"up"}));
+}
+
+TEST_F(StartupTest, CallsignWithoutDigitStopsOnTheSearchListLine) {
+  folder.write("wexa.ini", "sourcepath=in/\n");
+  folder.write("callsloc.txt", "Q1XYZ\nNOCALL\nQ2ABC\n");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(console.row(2), "search list: no number found in callsign");
+  EXPECT_EQ(console.cursor_row(), 3);
+  EXPECT_TRUE(platform.calls().empty());
+  EXPECT_FALSE(folder.exists("dirdone.txt"));
+}
+
+TEST_F(StartupTest, UnusableHomeLocatorIsNamedOnceAndDistancesAreZero) {
+  folder.write("wexa.ini", "myqth=IO9\nsourcepath=in/\n");
+  EXPECT_EQ(run(), 0);
+  EXPECT_NE(console.row(2).find("IO9"), std::string::npos);
+  EXPECT_EQ(console.row(3), "search list:");
+}
+
+#ifdef WEXA_PROGRAM
+// The real program, as a script or supervisor would start it.
+TEST(Program, OncePassTakesEveryNewFileAndEndsWithStatusZero) {
+  TempFolder folder;
+  folder.write("wexa.ini",
+               "sourcepath=spectra/\nsleeptime=0\nuploadcmd=echo uploaded >> uploads.txt\n");
+  folder.write("callsloc.txt", "Q1XYZ AB12CD\n");
+  folder.write("spectra/01.txt", flat_spectrum("20261222 120000 0 0"));
+  folder.write("spectra/02.txt", flat_spectrum("20261222 123500 0 0"));
+  const std::string command = "cd \"" + folder.path().string() + "\" && \"" WEXA_PROGRAM
+                              "\" --once < /dev/null > log.txt 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(folder.read("dirdone.txt"), "01.txt\r\n02.txt\r\n");
+  EXPECT_EQ(folder.read("uploads.txt"), "uploaded\nuploaded\n");
+  const std::string log = folder.read("log.txt");
+  EXPECT_NE(log.find("search list: Q1XYZ"), std::string::npos) << log;
+  EXPECT_EQ(log.find('\x1b'), std::string::npos) << "no escape sequences in a log";
+
+  // A second run takes nothing again.
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(folder.read("uploads.txt"), "uploaded\nuploaded\n");
+}
+#endif
+
+}  // namespace
+}  // namespace wexa

@@ -1,0 +1,134 @@
+// opera-synth writes spectra with known beacons; wexa --once must report
+// them as the truth says, and nothing on noise or steady carriers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "e2e/operator_folder.hpp"
+
+namespace wexa::e2e {
+namespace {
+
+// 2^18 bins: about 125 Hz around fc (137487.5 to 137612.5 Hz), a 6 MB file.
+const std::string kBins = "262144";
+
+constexpr std::int64_t kTimeToleranceS = 6;
+constexpr double kFrequencyToleranceHz = 0.005;
+
+class BeaconDetection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!programs_available()) GTEST_SKIP() << "opera-synth is not built";
+  }
+};
+
+std::string describe(const std::vector<e2e::Detection>& rows, const OperatorFolder& folder) {
+  std::string text = std::to_string(rows.size()) + " rows; log:\n" + folder.log();
+  return text;
+}
+
+void expect_matches(const e2e::Detection& row, const Truth& truth) {
+  EXPECT_EQ(row.call, truth.call);
+  EXPECT_NEAR(row.freq_hz, truth.freq_hz, kFrequencyToleranceHz) << truth.call;
+  EXPECT_LE(std::llabs(row.moment_s - truth.report_s), kTimeToleranceS)
+      << truth.call << ": " << row.date << " " << row.time << " against " << truth.report_date
+      << " " << truth.report_time;
+}
+
+TEST_F(BeaconDetection, BeaconAtMinus40DbIsFoundWithCallTimeAndFrequency) {
+  const OperatorFolder station;
+  const auto truth = station.synthesize(
+      "020261222_1200.txt", {"--bins", kBins, "--seed", "11", "--beacon", "Q1XYZ,137550.2,-40,60"});
+  ASSERT_EQ(station.run_wexa(), 0);
+  const auto rows = station.detections();
+  ASSERT_EQ(rows.size(), 1u) << describe(rows, station);
+  expect_matches(rows[0], truth[0]);
+  EXPECT_EQ(rows[0].coverage_pct, 100);
+  EXPECT_EQ(station.lines_of("dirdone.txt"), std::vector<std::string>{"020261222_1200.txt"});
+}
+
+TEST_F(BeaconDetection, NoiseAloneAndSteadyCarriersGiveNoRow) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> signals;
+  };
+  const Case cases[] = {
+      {"noise", {}},
+      {"carrier", {"--carrier", "137550.2,-30"}},
+      {"carriers and a comb",
+       {"--carrier", "137530.7,-40", "--carrier", "137570.1,-25", "--loran", "7499,-35"}},
+  };
+  for (const Case& c : cases) {
+    const OperatorFolder station;
+    std::vector<std::string> arguments = {"--bins", kBins, "--seed", "12"};
+    arguments.insert(arguments.end(), c.signals.begin(), c.signals.end());
+    station.synthesize("spectrum.txt", arguments);
+    ASSERT_EQ(station.run_wexa(), 0);
+    EXPECT_TRUE(station.folder().exists("detected.txt")) << c.what;
+    const auto rows = station.detections();
+    EXPECT_TRUE(rows.empty()) << c.what << ": " << describe(rows, station);
+  }
+}
+
+TEST_F(BeaconDetection, TwoBeaconsOfDifferentCallsGiveTwoRows) {
+  const OperatorFolder station;
+  const auto truth = station.synthesize(
+      "spectrum.txt", {"--bins", kBins, "--seed", "13", "--beacon", "Q1XYZ,137530.3,-37,40",
+                       "--beacon", "Q2ABC,137571.7,-37,90"});
+  ASSERT_EQ(station.run_wexa(), 0);
+  const auto rows = station.detections();
+  ASSERT_EQ(rows.size(), 2u) << describe(rows, station);
+  // Rows are in time order: Q1XYZ's transmission ends first.
+  expect_matches(rows[0], truth[0]);
+  expect_matches(rows[1], truth[1]);
+}
+
+TEST_F(BeaconDetection, TransmissionBeganBeforeTheSpanShowsItsCoverage) {
+  const OperatorFolder station;
+  const auto truth = station.synthesize(
+      "spectrum.txt", {"--bins", kBins, "--seed", "14", "--beacon", "Q3DEF,137551.9,-34,-600"});
+  ASSERT_EQ(truth[0].coverage_pct, 69);
+  ASSERT_EQ(station.run_wexa(), 0);
+  const auto rows = station.detections();
+  ASSERT_EQ(rows.size(), 1u) << describe(rows, station);
+  expect_matches(rows[0], truth[0]);
+  EXPECT_LT(rows[0].coverage_pct, 100);
+  EXPECT_NEAR(rows[0].coverage_pct, truth[0].coverage_pct, 2);
+}
+
+TEST_F(BeaconDetection, SpanAcrossMidnightDatesEachReport) {
+  // The span runs from 2026-12-31 23:47:31 to 2027-01-01 00:22:28. Q1XYZ ends
+  // before midnight (so began long before the span), Q2ABC after it.
+  const OperatorFolder station;
+  const auto truth =
+      station.synthesize("spectrum.txt", {"--bins", kBins, "--seed", "15", "--date", "20270101",
+                                          "--time", "500", "--beacon", "Q1XYZ,137535.5,-28,-1500",
+                                          "--beacon", "Q2ABC,137565.5,-34,60"});
+  ASSERT_EQ(truth[0].report_date, "2026-12-31");
+  ASSERT_EQ(truth[1].report_date, "2027-01-01");
+  ASSERT_EQ(station.run_wexa(), 0);
+  const auto rows = station.detections();
+  ASSERT_EQ(rows.size(), 2u) << describe(rows, station);
+  expect_matches(rows[0], truth[0]);
+  expect_matches(rows[1], truth[1]);
+  EXPECT_EQ(rows[0].date, "2026-12-31");
+  EXPECT_EQ(rows[1].date, "2027-01-01");
+}
+
+TEST_F(BeaconDetection, OutxpeakWritesTheTransformOfThatPeak) {
+  const OperatorFolder station("outxpeak=1\n");
+  station.synthesize("spectrum.txt",
+                     {"--bins", kBins, "--seed", "16", "--beacon", "Q1XYZ,137550.2,-36,60"});
+  ASSERT_EQ(station.run_wexa(), 0);
+  const auto lines = station.lines_of("outx.txt");
+  ASSERT_EQ(lines.size(), 1024u) << station.log();
+  // Two numbers per line, each with its blank or minus sign in front.
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(line.starts_with(' ') || line.starts_with('-')) << line;
+  }
+  EXPECT_EQ(station.detections().size(), 1u) << station.log();
+}
+
+}  // namespace
+}  // namespace wexa::e2e
