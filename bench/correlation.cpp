@@ -19,6 +19,7 @@
 #include "driver/memory_console.hpp"
 #include "spectrum/spectrum_text.hpp"
 #include "spectrum/store_conversion.hpp"
+#include "ratio_reporter.hpp"
 #include "store_conversion_fixture.hpp"
 
 namespace {
@@ -37,16 +38,6 @@ class NullConsole : public wexa::Console {
   void line_end() override {}
   std::string take_key() override { return {}; }
 };
-
-std::int64_t convert(const std::filesystem::path& text_file, const std::filesystem::path& store) {
-  wexa::spectrum::SpectrumText text(text_file);
-  text.next_int32();
-  text.next_int32();
-  text.next_float();
-  text.next_float();
-  NullConsole console;
-  return wexa::spectrum::convert_to_store(text, store, wexa::default_settings(), console).records;
-}
 
 // Call signs Q0AAA, Q1AAB, ...: all distinct, all with a digit.
 wexa::calls::CallTable make_calls() {
@@ -94,54 +85,23 @@ struct Stage {
   }
 };
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      auto& best = fastest_[run.run_name.function_name];
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      best = best == 0.0 ? seconds : std::min(best, seconds);
-    }
-  }
-
-  // False when the target is missed.
-  bool print_ratio() const {
-    const auto conversion = fastest_.find("conversion");
-    const auto correlation = fastest_.find("correlation");
-    if (conversion == fastest_.end() || correlation == fastest_.end()) return true;
-    const double ratio = correlation->second / conversion->second;
-    std::printf("correlation stage / conversion: %.3f (target < %.2f) %s\n", ratio, kTargetRatio,
-                ratio < kTargetRatio ? "ok" : "MISSED");
-    return ratio < kTargetRatio;
-  }
-
- private:
-  std::map<std::string, double> fastest_;  // [s] per iteration
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> arguments(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  arguments.insert(arguments.begin() + 1, interleave.data());
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
+  wexa::bench::initialize_interleaved(argc, argv);
   const auto dir = std::filesystem::temp_directory_path() /
                    ("wexa-bench-correlation-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto text_file = dir / "spectrum.txt";
   const auto store = dir / std::string(wexa::kStore);
   wexa::bench::write_text_spectrum(text_file, kBins);
-  convert(text_file, store);
+  wexa::bench::convert_text(text_file, store);
   auto stage = std::make_unique<Stage>(dir);
 
   benchmark::RegisterBenchmark("conversion",
                                [&](benchmark::State& state) {
                                  for (auto _ : state) {
-                                   if (convert(text_file, dir / "converted.dat") != kBins) {
+                                   if (wexa::bench::convert_text(text_file, dir / "converted.dat") != kBins) {
                                      state.SkipWithError("wrong record count");
                                    }
                                  }
@@ -155,11 +115,6 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->Repetitions(5);
 
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const bool ok = reporter.print_ratio();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-  return ok ? 0 : 1;
+  wexa::bench::RatioReporter reporter({"correlation", "conversion", kTargetRatio, true});
+  return wexa::bench::run_and_report(reporter, dir);
 }

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/memory_console.hpp"
+#include "driver/settings.hpp"
+#include "spectrum/spectrum_text.hpp"
+#include "spectrum/store_conversion.hpp"
+
 namespace wexa::bench {
 
 // Noise of about 1e-4 with the occasional strong line, from a fixed seed.
@@ -47,6 +52,18 @@ inline void write_text_spectrum(const std::filesystem::path& file, std::int64_t 
   }
   std::fwrite(buffer.data(), 1, used, out);
   std::fclose(out);
+}
+
+// The whole conversion as wexa runs it: header skipped, records written.
+inline std::int64_t convert_text(const std::filesystem::path& text_file,
+                                 const std::filesystem::path& store) {
+  spectrum::SpectrumText text(text_file);
+  text.next_int32();
+  text.next_int32();
+  text.next_float();
+  text.next_float();
+  MemoryConsole console;
+  return spectrum::convert_to_store(text, store, default_settings(), console).records;
 }
 
 }  // namespace wexa::bench
