@@ -119,6 +119,7 @@ TEST_F(WatchLoopTest, UploadRunsOnlyAfterProcessedFiles) {
   console.press("q");
   run();
   EXPECT_EQ(passes(), 2);
+  EXPECT_TRUE(platform.waits().empty());  // sleeptime 0: no wait at all
   EXPECT_TRUE(platform.commands().empty());
   EXPECT_TRUE(processed.empty());
 }
