@@ -17,9 +17,9 @@
 
 #include "calls/opera_encoder.hpp"
 #include "driver/memory_console.hpp"
+#include "ratio_reporter.hpp"
 #include "spectrum/spectrum_text.hpp"
 #include "spectrum/store_conversion.hpp"
-#include "ratio_reporter.hpp"
 #include "store_conversion_fixture.hpp"
 
 namespace {
@@ -98,14 +98,15 @@ int main(int argc, char** argv) {
   wexa::bench::convert_text(text_file, store);
   auto stage = std::make_unique<Stage>(dir);
 
-  benchmark::RegisterBenchmark("conversion",
-                               [&](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   if (wexa::bench::convert_text(text_file, dir / "converted.dat") != kBins) {
-                                     state.SkipWithError("wrong record count");
-                                   }
-                                 }
-                               })
+  benchmark::RegisterBenchmark(
+      "conversion",
+      [&](benchmark::State& state) {
+        for (auto _ : state) {
+          if (wexa::bench::convert_text(text_file, dir / "converted.dat") != kBins) {
+            state.SkipWithError("wrong record count");
+          }
+        }
+      })
       ->Unit(benchmark::kMillisecond)
       ->Repetitions(5);
   benchmark::RegisterBenchmark("correlation",

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "driver/memory_console.hpp"
+#include "ratio_reporter.hpp"
 #include "spectrum/spectrum_text.hpp"
 #include "spectrum/store_conversion.hpp"
-#include "ratio_reporter.hpp"
 #include "store_conversion_fixture.hpp"
 
 namespace {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "driver/memory_console.hpp"
-#include "spectrum/spectrum_text.hpp"
 #include "ratio_reporter.hpp"
+#include "spectrum/spectrum_text.hpp"
 #include "store_conversion_fixture.hpp"
 
 namespace {

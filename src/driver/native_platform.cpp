@@ -71,7 +71,8 @@ void NativePlatform::run_command(const std::string& command_line) {
 
 void NativePlatform::wait_seconds(double seconds) {
   if (!(seconds > 0.0)) return;
-  std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, kLongestWaitSeconds)));
+  std::this_thread::sleep_for(
+      std::chrono::duration<double>(std::min(seconds, kLongestWaitSeconds)));
 }
 
 }  // namespace wexa

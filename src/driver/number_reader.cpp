@@ -78,10 +78,14 @@ double read_number(std::string_view text) {
   text.remove_prefix(start);
   if (text.size() >= 2 && text[0] == '&') {
     switch (lower(text[1])) {
-      case 'h': return read_radix(text.substr(2), 16);
-      case 'o': return read_radix(text.substr(2), 8);
-      case 'b': return read_radix(text.substr(2), 2);
-      default: return 0.0;
+      case 'h':
+        return read_radix(text.substr(2), 16);
+      case 'o':
+        return read_radix(text.substr(2), 8);
+      case 'b':
+        return read_radix(text.substr(2), 2);
+      default:
+        return 0.0;
     }
   }
   return read_decimal(text);

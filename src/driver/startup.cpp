@@ -49,9 +49,10 @@ int run_program(const CommandLine& line, const WorkFolder& work, Console& consol
   auto station = std::make_unique<Station>(work, std::move(settings));
   if (!load_calls(*station, console)) return 0;
 
-  run_watch_loop({station->settings, station->work, station->run, console, platform},
-                 [&] { process_file(*station, console, platform); },
-                 line.once ? WatchMode::OnePass : WatchMode::UntilQuit);
+  run_watch_loop(
+      {station->settings, station->work, station->run, console, platform},
+      [&] { process_file(*station, console, platform); },
+      line.once ? WatchMode::OnePass : WatchMode::UntilQuit);
   return 0;
 }
 

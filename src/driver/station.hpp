@@ -17,13 +17,13 @@ struct Station {
       : work(std::move(work_folder)), settings(std::move(run_settings)), peaks(settings.npm) {}
 
   const WorkFolder work;
-  const Settings settings;       // read once at start-up
-  calls::CallTable calls;        // loaded once
-  calls::PatternTable patterns;  // encoded once
-  detect::FftEngine fft;         // tables and work buffer, built once
+  const Settings settings;             // read once at start-up
+  calls::CallTable calls;              // loaded once
+  calls::PatternTable patterns;        // encoded once
+  detect::FftEngine fft;               // tables and work buffer, built once
   detect::CorrelationBuffers buffers;  // per-peak work arrays, built once
-  spectrum::PeakList peaks;      // npm slots, overwritten per file
-  detect::DetectionTable detections;  // grows over the run
+  spectrum::PeakList peaks;            // npm slots, overwritten per file
+  detect::DetectionTable detections;   // grows over the run
   RunState run;
 };
 

@@ -10,7 +10,7 @@ struct TimeSpan {
   float starttime = 0.0f;   // [h] may be below 0 (span began the day before)
   float endtime = 0.0f;     // [h] may be 24 or more
   std::string startdate;    // "YYYY-MM-DD" of the span's start
-  std::string enddate;      // header date, or the next day when a transmission reaches past midnight
+  std::string enddate;  // header date, or the next day when a transmission reaches past midnight
 };
 
 }  // namespace wexa::spectrum

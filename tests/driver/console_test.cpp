@@ -79,11 +79,20 @@ TEST(Wildcard, MatchesAsTheCommandInterpreterDoes) {
     bool matches;
   };
   const Case cases[] = {
-      {"0123.txt", "0*.txt", true},   {"0123.TXT", "0*.txt", true},  {"1123.txt", "0*.txt", false},
-      {"0.txt", "0*.txt", true},      {"0a.txt.bak", "0*.txt", false}, {"ab", "a?", true},
-      {"a", "a?", false},             {"noext", "*.*", true},        {"x.y", "*.*", true},
-      {"0abc", "0*.*", true},         {"abc", "*", true},            {"a*b", "a*b", true},
-      {"aXXbYYb", "a*b", true},       {"aXXbYYc", "a*b", false},
+      {"0123.txt", "0*.txt", true},
+      {"0123.TXT", "0*.txt", true},
+      {"1123.txt", "0*.txt", false},
+      {"0.txt", "0*.txt", true},
+      {"0a.txt.bak", "0*.txt", false},
+      {"ab", "a?", true},
+      {"a", "a?", false},
+      {"noext", "*.*", true},
+      {"x.y", "*.*", true},
+      {"0abc", "0*.*", true},
+      {"abc", "*", true},
+      {"a*b", "a*b", true},
+      {"aXXbYYb", "a*b", true},
+      {"aXXbYYc", "a*b", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(wildcard_match(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;

@@ -39,7 +39,7 @@ TEST(Settings, LinesAreReadAsWritten) {
                                "uploadcmd=upload.bat ; send\n"
                                "fc=137500 ; dial\r"
                                "VERBOSE=3\n"
-                               "verbose = 7\n"            // key "verbose " matches nothing
+                               "verbose = 7\n"  // key "verbose " matches nothing
                                "pattern=A*.TXT ' quoted\n"
                                "no equals sign here\n"
                                "thresholddbcor=1.2E1\n"
@@ -77,9 +77,9 @@ TEST(Settings, SixteenBitValuesRoundHalfToEvenAndSaturate) {
     const char* value;
     std::int16_t expected;
   };
-  const Case cases[] = {{"12.5", 12}, {"13.5", 14}, {"-2.5", -2}, {"abc", 0}, {"", 0},
-                        {"  7xyz", 7}, {"40000", 32767}, {"-1e9", -32768}, {"+3", 3},
-                        {"1e999", 32767}};
+  const Case cases[] = {{"12.5", 12}, {"13.5", 14},    {"-2.5", -2},     {"abc", 0},
+                        {"", 0},      {"  7xyz", 7},   {"40000", 32767}, {"-1e9", -32768},
+                        {"+3", 3},    {"1e999", 32767}};
   TempFolder folder;
   for (const Case& c : cases) {
     EXPECT_EQ(read_text(folder, std::string("npm=") + c.value + "\n").npm, c.expected) << c.value;
@@ -111,7 +111,6 @@ TEST(Settings, EmptyDirDoneEmptiesTheDoneListEachTime) {
   folder.write("dirdone.txt", "a.txt\r\n");
   read_text(folder, "emptydirdone\n");  // no "=": not the action
   EXPECT_EQ(folder.read("dirdone.txt"), "a.txt\r\n");
-
 }
 
 TEST(Settings, LastOccurrenceOfAKeyCounts) {
@@ -129,9 +128,9 @@ TEST(NumberReader, ReadsTheLeadingNumber) {
     const char* text;
     double expected;
   };
-  const Case cases[] = {{"1.5d-3", 0.0015}, {"  -2.5e1x", -25.0}, {".5", 0.5},  {"5.", 5.0},
-                        {"1e", 1.0},        {"&hff", 255.0},     {"&HFF", 255.0}, {"&b102", 2.0},
-                        {"-", 0.0},         {"e5", 0.0},         {"&x1", 0.0},  {"1E+2", 100.0}};
+  const Case cases[] = {{"1.5d-3", 0.0015}, {"  -2.5e1x", -25.0}, {".5", 0.5},     {"5.", 5.0},
+                        {"1e", 1.0},        {"&hff", 255.0},      {"&HFF", 255.0}, {"&b102", 2.0},
+                        {"-", 0.0},         {"e5", 0.0},          {"&x1", 0.0},    {"1E+2", 100.0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(read_number(c.text), c.expected) << c.text;
 }
 

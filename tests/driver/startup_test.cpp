@@ -83,8 +83,8 @@ TEST(Program, OncePassTakesEveryNewFileAndEndsWithStatusZero) {
   folder.write("callsloc.txt", "Q1XYZ AB12CD\n");
   folder.write("spectra/01.txt", flat_spectrum("20261222 120000 0 0"));
   folder.write("spectra/02.txt", flat_spectrum("20261222 123500 0 0"));
-  const std::string command = "cd \"" + folder.path().string() + "\" && \"" WEXA_PROGRAM
-                              "\" --once < /dev/null > log.txt 2>&1";
+  const std::string command = "cd \"" + folder.path().string() +
+                              "\" && \"" WEXA_PROGRAM "\" --once < /dev/null > log.txt 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(folder.read("dirdone.txt"), "01.txt\r\n02.txt\r\n");
   EXPECT_EQ(folder.read("uploads.txt"), "uploaded\nuploaded\n");

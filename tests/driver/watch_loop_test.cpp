@@ -29,14 +29,15 @@ class WatchLoopTest : public ::testing::Test {
 
   // Runs until quit; records the files processed and what fft.txt held then.
   void run(WatchMode mode = WatchMode::UntilQuit) {
-    run_watch_loop({settings, work, state, console, platform},
-                   [&] {
-                     processed.push_back(state.currentfile);
-                     copies.push_back(folder.read("fft.txt"));
-                     done_when_processed.push_back(folder.read("dirdone.txt"));
-                     if (on_process) on_process();
-                   },
-                   mode);
+    run_watch_loop(
+        {settings, work, state, console, platform},
+        [&] {
+          processed.push_back(state.currentfile);
+          copies.push_back(folder.read("fft.txt"));
+          done_when_processed.push_back(folder.read("dirdone.txt"));
+          if (on_process) on_process();
+        },
+        mode);
   }
 
   int passes() const {
@@ -106,9 +107,9 @@ TEST_F(WatchLoopTest, EachFileIsCopiedProcessedAndUploadedBeforeTheNextThenTheWa
   };
   on_process = [&] { order.push_back("process " + state.currentfile); };
   run();
-  EXPECT_EQ(order, (std::vector<std::string>{"copy 01.txt", "process 01.txt", "command up",
-                                             "copy 02.txt", "process 02.txt", "command up",
-                                             "wait"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"copy 01.txt", "process 01.txt", "command up", "copy 02.txt",
+                                      "process 02.txt", "command up", "wait"}));
   EXPECT_EQ(platform.waits(), (std::vector<double>{2.5}));
   EXPECT_EQ(passes(), 1);  // "q" during the wait: no further listing
 }
