@@ -4,6 +4,8 @@
 // most 1.25.
 //
 //   bench_store_conversion [benchmark options]
+//   bench_store_conversion --bare-parse FILE   fastest of 5 bare parses of FILE:
+//                                              "bare_parse_seconds S"
 #include "spectrum/store_conversion.hpp"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,46 +29,27 @@
 namespace {
 
 constexpr std::int64_t kBins = 1 << 22;
-constexpr std::size_t kBufferBytes = 1 << 20;
 constexpr double kTargetRatio = 1.25;
 
-bool is_separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
-
-double bare_parse(const std::filesystem::path& file) {
-  std::FILE* in = std::fopen(file.string().c_str(), "rb");
-  if (in == nullptr) return 0.0;
-  std::vector<char> buffer(kBufferBytes);
-  std::size_t pos = 0;
-  std::size_t end = 0;
-  bool eof = false;
+// The whole-file benchmark's baseline: the bare parse of one given file.
+int time_bare_parse(const std::filesystem::path& file) {
+  double fastest = 0.0;
   double sum = 0.0;
-  for (;;) {
-    if (end - pos <= wexa::spectrum::SpectrumText::kMaxFieldChars && !eof) {
-      std::memmove(buffer.data(), buffer.data() + pos, end - pos);
-      end -= pos;
-      pos = 0;
-      const std::size_t got = std::fread(buffer.data() + end, 1, buffer.size() - end, in);
-      eof = got < buffer.size() - end;
-      end += got;
-    }
-    while (pos < end && is_separator(buffer[pos])) ++pos;
-    if (pos == end) {
-      if (eof) break;
-      continue;
-    }
-    float value = 0.0f;
-    const char* first = buffer.data() + pos;
-    const auto result = std::from_chars(first, buffer.data() + end, value);
-    sum += static_cast<double>(value);
-    pos = result.ptr == first ? pos + 1 : static_cast<std::size_t>(result.ptr - buffer.data());
+  for (int run = 0; run < 5; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    sum += wexa::bench::bare_parse(file);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    fastest = run == 0 ? seconds.count() : std::min(fastest, seconds.count());
   }
-  std::fclose(in);
-  return sum;
+  benchmark::DoNotOptimize(sum);
+  std::printf("bare_parse_seconds %.6f\n", fastest);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--bare-parse") return time_bare_parse(argv[2]);
   wexa::bench::initialize_interleaved(argc, argv);
   const auto dir = std::filesystem::temp_directory_path() /
                    ("wexa-bench-conversion-" + std::to_string(::getpid()));
@@ -78,7 +62,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("bare_parse",
                                [&](benchmark::State& state) {
                                  for (auto _ : state)
-                                   benchmark::DoNotOptimize(bare_parse(text_file));
+                                   benchmark::DoNotOptimize(wexa::bench::bare_parse(text_file));
                                  state.SetBytesProcessed(state.iterations() * text_bytes);
                                })
       ->Unit(benchmark::kMillisecond)

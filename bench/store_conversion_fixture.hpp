@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,6 +53,46 @@ inline void write_text_spectrum(const std::filesystem::path& file, std::int64_t 
   }
   std::fwrite(buffer.data(), 1, used, out);
   std::fclose(out);
+}
+
+inline constexpr std::size_t kBareParseBufferBytes = 1 << 20;
+
+inline bool is_separator(char c) {
+  return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n';
+}
+
+// The baseline of the conversion: the same 1 MiB reads and std::from_chars on
+// every field, the values summed so that nothing is optimised away.
+inline double bare_parse(const std::filesystem::path& file) {
+  std::FILE* in = std::fopen(file.string().c_str(), "rb");
+  if (in == nullptr) return 0.0;
+  std::vector<char> buffer(kBareParseBufferBytes);
+  std::size_t pos = 0;
+  std::size_t end = 0;
+  bool eof = false;
+  double sum = 0.0;
+  for (;;) {
+    if (end - pos <= spectrum::SpectrumText::kMaxFieldChars && !eof) {
+      std::memmove(buffer.data(), buffer.data() + pos, end - pos);
+      end -= pos;
+      pos = 0;
+      const std::size_t got = std::fread(buffer.data() + end, 1, buffer.size() - end, in);
+      eof = got < buffer.size() - end;
+      end += got;
+    }
+    while (pos < end && is_separator(buffer[pos])) ++pos;
+    if (pos == end) {
+      if (eof) break;
+      continue;
+    }
+    float value = 0.0f;
+    const char* first = buffer.data() + pos;
+    const auto result = std::from_chars(first, buffer.data() + end, value);
+    sum += static_cast<double>(value);
+    pos = result.ptr == first ? pos + 1 : static_cast<std::size_t>(result.ptr - buffer.data());
+  }
+  std::fclose(in);
+  return sum;
 }
 
 // The whole conversion as wexa runs it: header skipped, records written.

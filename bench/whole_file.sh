@@ -43,17 +43,9 @@ seconds_of() {
 
 fastest() { tr ' ' '\n' | sort -g | head -1; }
 
-# [bytes/s] of the bare parse, from the benchmark's own spectrum, in this run.
-parse_rate() {
-  local json=$work/parse.json
-  "$parser" --benchmark_filter='^bare_parse' \
-    --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1 || true
-  python3 - "$json" <<'PY'
-import json, sys
-runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"]
-        if b.get("run_type") == "iteration" and "bytes_per_second" in b]
-print("%.0f" % max(b["bytes_per_second"] for b in runs))
-PY
+# [s] of the bare parse of one file: fastest of bench_store_conversion's five runs.
+bare_parse_s() {
+  "$parser" --bare-parse "$1" | awk '/^bare_parse_seconds/ { print $2 }'
 }
 
 # A working folder that takes the spectrum again on every run (emptydirdone).
@@ -69,8 +61,6 @@ make_station() {
 run_wexa() { (cd "$1" && "$OLDPWD/$wexa" --once </dev/null >log.txt 2>&1); }
 
 echo "whole-file benchmark: $wexa --once, fastest of $repeats runs"
-rate=$(parse_rate)
-echo "bare parse: $(awk -v r="$rate" 'BEGIN { printf "%.1f", r / 1e6 }') MB/s (bench_store_conversion, this run)"
 printf '%-6s %10s %9s %9s %11s %9s %7s %9s\n' bins text_MB copy_s parse_s baseline_s wexa_s ratio peak_MiB
 
 verdict=0
@@ -92,7 +82,7 @@ for power in $sizes; do
   done
   copy_s=$(echo $copies | fastest)
   wexa_s=$(echo $runs | fastest)
-  parse_s=$(awk -v b="$bytes" -v r="$rate" 'BEGIN { printf "%.6f", b / r }')
+  parse_s=$(bare_parse_s "$spectrum")
   baseline_s=$(awk -v c="$copy_s" -v p="$parse_s" 'BEGIN { printf "%.6f", c + p }')
   ratio=$(awk -v w="$wexa_s" -v b="$baseline_s" 'BEGIN { printf "%.2f", w / b }')
 
