@@ -43,8 +43,9 @@ bool is_square_locator(std::string_view text) {
          in_range(code_at(text, 3), '0', '9');
 }
 
+// Characters after the sixth (an extended locator) do not count.
 bool is_subsquare_locator(std::string_view text) {
-  return text.size() == 6 && is_square_locator(text) && in_range(code_at(text, 4), 'A', 'X') &&
+  return text.size() >= 6 && is_square_locator(text) && in_range(code_at(text, 4), 'A', 'X') &&
          in_range(code_at(text, 5), 'A', 'X');
 }
 

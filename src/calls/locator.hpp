@@ -16,9 +16,9 @@ struct GeoPosition {
 // and any other character enters the formula with its code.
 GeoPosition locator_position(std::string_view locator);
 
-// The home position from `myqth` (blanks around it ignored): the centre of a
-// six-character subsquare, or of a four-character square; nothing when it
-// is neither a valid four- nor six-character locator.
+// The home position from `myqth` (blanks around it ignored): the centre of
+// the subsquare named by its first six characters, or of a four-character
+// square; nothing when it is neither.
 std::optional<GeoPosition> home_position(std::string_view myqth);
 
 // The one-line start-up warning (without line end) for a `myqth` that

@@ -1,5 +1,6 @@
 // wexa: finds Opera beacons in long FFT spectra dropped into a folder.
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,5 +33,12 @@ int main(int argc, char** argv) {
     console = std::make_unique<wexa::PlainConsole>(stdout, *keys);
   }
   wexa::NativePlatform platform;
-  return wexa::run_program(line, wexa::WorkFolder{}, *console, platform);
+  try {
+    return wexa::run_program(line, wexa::WorkFolder{}, *console, platform);
+  } catch (const std::exception& error) {
+    // The last resort (out of memory, say): one clear line, the terminal restored.
+    console->line_end();
+    console->write_line(std::string("wexa stopped: ") + error.what());
+    return 0;
+  }
 }

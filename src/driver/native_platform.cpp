@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -32,7 +33,9 @@ void NativePlatform::list_folder(const std::filesystem::path& source_glob,
   const std::string glob = source_glob.string();
   const std::size_t split = glob.find_last_of(kSeparators);
   const std::string folder = split == std::string::npos ? "." : glob.substr(0, split + 1);
-  const std::string pattern = split == std::string::npos ? glob : glob.substr(split + 1);
+  const std::string given = split == std::string::npos ? glob : glob.substr(split + 1);
+  // A bare folder lists all of it.
+  const std::string_view pattern = given.empty() ? std::string_view("*") : std::string_view(given);
 
   std::vector<std::string> names;
   std::error_code error;
@@ -40,7 +43,12 @@ void NativePlatform::list_folder(const std::filesystem::path& source_glob,
        it.increment(error)) {
     std::error_code status_error;
     if (!it->is_regular_file(status_error)) continue;
-    std::string name = it->path().filename().string();
+    std::string name;
+    try {
+      name = it->path().filename().string();
+    } catch (const std::exception&) {
+      continue;  // a name the narrow character set cannot hold (Windows)
+    }
     if (wildcard_match(name, pattern)) names.push_back(std::move(name));
   }
   sort_listing(names);

@@ -1,6 +1,7 @@
 #pragma once
 // File name patterns as the Windows command interpreter matches them:
-// "*" any run of characters, "?" one character, letter case ignored, and a
+// "*" any run of characters, "?" one character other than a dot (or nothing
+// before a dot and at the end of the name), letter case ignored, and a
 // trailing ".*" that also matches a name without extension.
 #include <string>
 #include <string_view>

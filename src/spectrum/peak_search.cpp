@@ -59,7 +59,7 @@ struct Detector {
   // A window sum below skip_factor * noise gives a ratio clearly below the
   // release level, rounding included: it can neither start nor hold a track,
   // so its division is skipped. 0 (never skip) for a release level so small
-  // that float rounding near it is no longer relative.
+  // that float rounding near it is no longer relative, or infinite.
   double skip_factor = 0.0;
 
   static Detector from_db(std::int32_t half_width, float threshold_db) {
@@ -72,9 +72,12 @@ struct Detector {
   static Detector with_threshold(std::int32_t half_width, float threshold) {
     constexpr double kClearlyBelow = 1.0 - 1e-6;  // far beyond float rounding
     const float release = kReleaseFactor * threshold;
-    const double skip = release >= std::numeric_limits<float>::min()
-                            ? 2.0 * half_width * static_cast<double>(release) * kClearlyBelow
-                            : 0.0;
+    // An infinite release level is no bound: a ratio that overflows to
+    // infinity still reaches an infinite threshold.
+    const bool bounded = release >= std::numeric_limits<float>::min() &&
+                         release <= std::numeric_limits<float>::max();
+    const double skip =
+        bounded ? 2.0 * half_width * static_cast<double>(release) * kClearlyBelow : 0.0;
     return {half_width, threshold, release, skip};
   }
 };

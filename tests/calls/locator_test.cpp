@@ -54,7 +54,8 @@ TEST(Locator, HomePosition) {
       {"", std::nullopt},
       {"IO9", std::nullopt},
       {"IO91W", std::nullopt},
-      {"IO91WM42", std::nullopt},
+      {"IO91WM42", io91wm},  // an extended locator: the first six characters count
+      {"IO91WM 42", io91wm},
       {"SO91WM", std::nullopt},  // field letters run to R
       {"IO91YM", std::nullopt},  // subsquare letters run to X
       {"I091", std::nullopt},

@@ -153,6 +153,14 @@ TEST_F(WatchLoopTest, StopDuringProcessingStillUploadsThenEndsWithoutWaiting) {
   EXPECT_EQ(console.cursor_column(), 1);
 }
 
+TEST_F(WatchLoopTest, EmptyPatternTakesEveryFileOfTheFolder) {
+  add_spectrum("a.dat");
+  add_spectrum("0b.txt");
+  settings.pattern = "";
+  run(WatchMode::OnePass);
+  EXPECT_EQ(processed, (std::vector<std::string>{"0b.txt", "a.dat"}));
+}
+
 TEST_F(WatchLoopTest, MissingSourceFolderGivesAnEmptyListing) {
   settings.sourcepath = "nowhere/";
   run(WatchMode::OnePass);

@@ -261,6 +261,15 @@ TEST(PeakSearch, TrackStillActiveAtTheLastPositionIsNotCompleted) {
   }
 }
 
+// A threshold of 400 dB is infinite as a float, and so is a ratio whose
+// quotient overflows: a line of power 1e10 over a noise level of 1e-30 still
+// reaches it.
+TEST(PeakSearch, InfiniteThresholdIsReachedByAnInfiniteRatio) {
+  Spectrum spectrum(4096, {1e-15f, 0.0f});
+  spectrum[2000] = {1e5f, 0.0f};
+  EXPECT_TRUE(has_bin(search(spectrum, narrow_only(400.0f, 1)), 1999));
+}
+
 TEST(PeakSearch, HalfWidthsOutsideTheRingAreClamped) {
   struct Case {
     int ns1, ns2;
