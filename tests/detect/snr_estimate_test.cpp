@@ -52,6 +52,15 @@ TEST(SnrEstimateTest, StrongLineTakesTheFarNoise) {
   EXPECT_NEAR(s.snrdb, -15.2861, 1e-3);
 }
 
+TEST(SnrEstimateTest, FarPowerSpansPositions482To502And522To542) {
+  Floats v = spectrum(100.0f, 100.0f, 1.0f);
+  for (const std::size_t k : {1005u, 1085u}) v[k] = 1.0f;                // last floats inside
+  for (const std::size_t k : {963u, 1006u, 1043u, 1086u}) v[k] = 10.0f;  // first ones outside
+  const SnrEstimate s = estimate_snr(v, 0.0f, 32.0f, kOffset);
+  ASSERT_EQ(s.noise, NoiseSource::FarPositions);
+  EXPECT_EQ(s.pfar, 4.0f);
+}
+
 TEST(SnrEstimateTest, WidthWidensTheFarNoise) {
   // bwfactor = 32 * 0.01 / 32: pnoise grows by (1 + 5 * 0.01) after the leakage term.
   const SnrEstimate s = estimate_snr(spectrum(100.0f, 100.0f, 1.0f), 0.01f, 32.0f, kOffset);
