@@ -1,0 +1,11 @@
+# Cross-building wexa for 64-bit ARM boards on a Debian machine
+# (apt-get install g++-aarch64-linux-gnu): cmake --preset arm64
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# One self-contained program: nothing to install on the board but the file.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
