@@ -6,19 +6,7 @@
 #   bash scripts/cross_check.sh     (installs the cross compilers, qemu and Wine when missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-packages=(g++-aarch64-linux-gnu g++-mingw-w64-x86-64 qemu-user wine64)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  run_as_root=()
-  [ "$(id -u)" -eq 0 ] || run_as_root=(sudo)
-  "${run_as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${run_as_root[@]}" apt-get install -y -qq "${missing[@]}"
-fi
+bash scripts/setup.sh g++-aarch64-linux-gnu g++-mingw-w64-x86-64 qemu-user wine64
 
 for preset in release arm64 windows; do
   cmake --preset "$preset" >/dev/null

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what wexa needs to build and test, from Debian's packages, when missing.
+# Further package names on the command line are installed too.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libfftw3-dev time python3)
+          libfftw3-dev time python3 "$@")
 
 missing=()
 for package in "${packages[@]}"; do
