@@ -6,20 +6,16 @@
 #include "detect/correlation.hpp"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "calls/opera_encoder.hpp"
 #include "driver/memory_console.hpp"
 #include "ratio_reporter.hpp"
-#include "spectrum/spectrum_text.hpp"
-#include "spectrum/store_conversion.hpp"
 #include "store_conversion_fixture.hpp"
 
 namespace {
@@ -89,9 +85,7 @@ struct Stage {
 
 int main(int argc, char** argv) {
   wexa::bench::initialize_interleaved(argc, argv);
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("wexa-bench-correlation-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = wexa::bench::make_scratch_folder("correlation");
   const auto text_file = dir / "spectrum.txt";
   const auto store = dir / std::string(wexa::kStore);
   wexa::bench::write_text_spectrum(text_file, kBins);

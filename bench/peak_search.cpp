@@ -6,19 +6,15 @@
 #include "spectrum/peak_search.hpp"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "driver/memory_console.hpp"
 #include "ratio_reporter.hpp"
-#include "spectrum/spectrum_text.hpp"
-#include "spectrum/store_conversion.hpp"
 #include "store_conversion_fixture.hpp"
 
 namespace {
@@ -35,9 +31,7 @@ std::size_t search(const std::filesystem::path& store_file) {
 
 int main(int argc, char** argv) {
   wexa::bench::initialize_interleaved(argc, argv);
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("wexa-bench-peak-search-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = wexa::bench::make_scratch_folder("peak-search");
   const auto text_file = dir / "fft.txt";
   const auto store_file = dir / "fft.dat";
   wexa::bench::write_text_spectrum(text_file, kBins);

@@ -3,6 +3,7 @@
 // ratio of the fastest runs of two benchmarks measured in the same run (the
 // fastest is the least disturbed by other work on the machine).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,6 +61,14 @@ inline void initialize_interleaved(int argc, char** argv) {
   arguments.insert(arguments.begin() + 1, interleave.data());
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
+}
+
+// A fresh folder for one benchmark program's files, removed by run_and_report.
+inline std::filesystem::path make_scratch_folder(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("wexa-bench-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 // Runs what is registered, prints the ratio, removes the scratch folder.

@@ -9,7 +9,6 @@
 #include "spectrum/store_conversion.hpp"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -17,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -51,9 +49,7 @@ int time_bare_parse(const std::filesystem::path& file) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--bare-parse") return time_bare_parse(argv[2]);
   wexa::bench::initialize_interleaved(argc, argv);
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("wexa-bench-conversion-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = wexa::bench::make_scratch_folder("conversion");
   const auto text_file = dir / "fft.txt";
   const auto store = dir / "fft.dat";
   wexa::bench::write_text_spectrum(text_file, kBins);
