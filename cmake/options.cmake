@@ -3,7 +3,9 @@ add_library(wexa_options INTERFACE)
 target_compile_options(wexa_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wfloat-conversion
   # Results are compared character for character: no fused multiply-add.
-  -ffp-contract=off)
+  -ffp-contract=off
+  # GCC 12 at -O3 warns of overlapping copies inside std::string that cannot happen.
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 if(WEXA_WERROR)
   target_compile_options(wexa_options INTERFACE -Werror)
 endif()

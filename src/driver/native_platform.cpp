@@ -12,6 +12,7 @@
 
 #include "driver/text_file.hpp"
 #include "driver/wildcard.hpp"
+#include "driver/work_folder.hpp"
 
 namespace wexa {
 namespace {
@@ -39,7 +40,7 @@ void NativePlatform::list_folder(const std::filesystem::path& source_glob,
 
   std::vector<std::string> names;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+  for (std::filesystem::directory_iterator it(utf8_path(folder), error), end; !error && it != end;
        it.increment(error)) {
     std::error_code status_error;
     if (!it->is_regular_file(status_error)) continue;
@@ -47,7 +48,7 @@ void NativePlatform::list_folder(const std::filesystem::path& source_glob,
     try {
       name = it->path().filename().string();
     } catch (const std::exception&) {
-      continue;  // a name the narrow character set cannot hold (Windows)
+      continue;  // a name that is not valid UTF-16 (Windows)
     }
     if (wildcard_match(name, pattern)) names.push_back(std::move(name));
   }

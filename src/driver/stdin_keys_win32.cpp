@@ -54,6 +54,7 @@ std::unique_ptr<KeySource> make_stdin_keys() { return std::make_unique<ConsoleKe
 bool stdout_is_terminal() { return _isatty(_fileno(stdout)) != 0; }
 
 void enable_terminal_sequences() {
+  SetConsoleOutputCP(CP_UTF8);  // the program's text is UTF-8 (see its manifest)
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(output, &mode)) {

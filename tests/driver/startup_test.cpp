@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "driver/memory_console.hpp"
+#include "driver/text_file.hpp"
 #include "support/fake_platform.hpp"
+#include "support/program_run.hpp"
 #include "support/temp_folder.hpp"
 
 namespace wexa {
@@ -79,22 +81,25 @@ TEST_F(StartupTest, UnusableHomeLocatorIsNamedOnceAndDistancesAreZero) {
 TEST(Program, OncePassTakesEveryNewFileAndEndsWithStatusZero) {
   TempFolder folder;
   folder.write("wexa.ini",
-               "sourcepath=spectra/\nsleeptime=0\nuploadcmd=echo uploaded >> uploads.txt\n");
+               "sourcepath=spectra/\nsleeptime=0\nuploadcmd=echo uploaded>>uploads.txt\n");
   folder.write("callsloc.txt", "Q1XYZ AB12CD\n");
   folder.write("spectra/01.txt", flat_spectrum("20261222 120000 0 0"));
   folder.write("spectra/02.txt", flat_spectrum("20261222 123500 0 0"));
-  const std::string command = "cd \"" + folder.path().string() +
-                              "\" && \"" WEXA_PROGRAM "\" --once < /dev/null > log.txt 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  const auto run_once = [&] {
+    return testing::run_in_folder(folder.path(), WEXA_PROGRAM, "--once");
+  };
+  const auto uploads = [&] { return split_lines(folder.read("uploads.txt")); };
+  const std::vector<std::string> two = {"uploaded", "uploaded"};
+  EXPECT_EQ(run_once(), 0);
   EXPECT_EQ(folder.read("dirdone.txt"), "01.txt\r\n02.txt\r\n");
-  EXPECT_EQ(folder.read("uploads.txt"), "uploaded\nuploaded\n");
+  EXPECT_EQ(uploads(), two);  // split: the shell picks the line ends
   const std::string log = folder.read("log.txt");
   EXPECT_NE(log.find("search list: Q1XYZ"), std::string::npos) << log;
   EXPECT_EQ(log.find('\x1b'), std::string::npos) << "no escape sequences in a log";
 
   // A second run takes nothing again.
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(folder.read("uploads.txt"), "uploaded\nuploaded\n");
+  EXPECT_EQ(run_once(), 0);
+  EXPECT_EQ(uploads(), two);
 }
 #endif
 

@@ -83,12 +83,13 @@ TEST_F(WatchLoopTest, NameIsRecordedBeforeTheCopyAndProcessing) {
 }
 
 TEST_F(WatchLoopTest, KnownNamesAreSkippedButCaseCounts) {
-  add_spectrum("0a.txt");
+  // One name of each spelling: a case-blind file system holds only one of them.
+  add_spectrum("0b.txt");
   add_spectrum("0A.TXT");
-  folder.write("dirdone.txt", "0a.txt\n");
+  folder.write("dirdone.txt", "0a.txt\n0b.txt\n");
   run(WatchMode::OnePass);
   EXPECT_EQ(processed, (std::vector<std::string>{"0A.TXT"}));
-  EXPECT_EQ(folder.read("dirdone.txt"), "0a.txt\n0A.TXT\r\n");
+  EXPECT_EQ(folder.read("dirdone.txt"), "0a.txt\n0b.txt\n0A.TXT\r\n");
 }
 
 TEST_F(WatchLoopTest, EachFileIsCopiedProcessedAndUploadedBeforeTheNextThenTheWait) {

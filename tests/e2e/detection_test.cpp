@@ -10,9 +10,6 @@
 namespace wexa::e2e {
 namespace {
 
-// 2^18 bins: about 125 Hz around fc (137487.5 to 137612.5 Hz), a 6 MB file.
-const std::string kBins = "262144";
-
 constexpr std::int64_t kTimeToleranceS = 6;
 constexpr double kFrequencyToleranceHz = 0.005;
 
@@ -38,8 +35,7 @@ void expect_matches(const e2e::Detection& row, const Truth& truth) {
 
 TEST_F(BeaconDetection, BeaconAtMinus40DbIsFoundWithCallTimeAndFrequency) {
   const OperatorFolder station;
-  const auto truth = station.synthesize(
-      "020261222_1200.txt", {"--bins", kBins, "--seed", "11", "--beacon", "Q1XYZ,137550.2,-40,60"});
+  const auto truth = station.add_spectrum("020261222_1200.txt", "beacon-40");
   ASSERT_EQ(station.run_wexa(), 0);
   const auto rows = station.detections();
   ASSERT_EQ(rows.size(), 1u) << describe(rows, station);
@@ -49,33 +45,19 @@ TEST_F(BeaconDetection, BeaconAtMinus40DbIsFoundWithCallTimeAndFrequency) {
 }
 
 TEST_F(BeaconDetection, NoiseAloneAndSteadyCarriersGiveNoRow) {
-  struct Case {
-    const char* what;
-    std::vector<std::string> signals;
-  };
-  const Case cases[] = {
-      {"noise", {}},
-      {"carrier", {"--carrier", "137550.2,-30"}},
-      {"carriers and a comb",
-       {"--carrier", "137530.7,-40", "--carrier", "137570.1,-25", "--loran", "7499,-35"}},
-  };
-  for (const Case& c : cases) {
+  for (const char* key : {"noise", "carrier", "carriers-and-comb"}) {
     const OperatorFolder station;
-    std::vector<std::string> arguments = {"--bins", kBins, "--seed", "12"};
-    arguments.insert(arguments.end(), c.signals.begin(), c.signals.end());
-    station.synthesize("spectrum.txt", arguments);
+    station.add_spectrum("spectrum.txt", key);
     ASSERT_EQ(station.run_wexa(), 0);
-    EXPECT_TRUE(station.folder().exists("detected.txt")) << c.what;
+    EXPECT_TRUE(station.folder().exists("detected.txt")) << key;
     const auto rows = station.detections();
-    EXPECT_TRUE(rows.empty()) << c.what << ": " << describe(rows, station);
+    EXPECT_TRUE(rows.empty()) << key << ": " << describe(rows, station);
   }
 }
 
 TEST_F(BeaconDetection, TwoBeaconsOfDifferentCallsGiveTwoRows) {
   const OperatorFolder station;
-  const auto truth = station.synthesize(
-      "spectrum.txt", {"--bins", kBins, "--seed", "13", "--beacon", "Q1XYZ,137530.3,-37,40",
-                       "--beacon", "Q2ABC,137571.7,-37,90"});
+  const auto truth = station.add_spectrum("spectrum.txt", "two-beacons");
   ASSERT_EQ(station.run_wexa(), 0);
   const auto rows = station.detections();
   ASSERT_EQ(rows.size(), 2u) << describe(rows, station);
@@ -86,8 +68,7 @@ TEST_F(BeaconDetection, TwoBeaconsOfDifferentCallsGiveTwoRows) {
 
 TEST_F(BeaconDetection, TransmissionBeganBeforeTheSpanShowsItsCoverage) {
   const OperatorFolder station;
-  const auto truth = station.synthesize(
-      "spectrum.txt", {"--bins", kBins, "--seed", "14", "--beacon", "Q3DEF,137551.9,-34,-600"});
+  const auto truth = station.add_spectrum("spectrum.txt", "began-before-span");
   ASSERT_EQ(truth[0].coverage_pct, 69);
   ASSERT_EQ(station.run_wexa(), 0);
   const auto rows = station.detections();
@@ -101,10 +82,7 @@ TEST_F(BeaconDetection, SpanAcrossMidnightDatesEachReport) {
   // The span runs from 2026-12-31 23:47:31 to 2027-01-01 00:22:28. Q1XYZ ends
   // before midnight (so began long before the span), Q2ABC after it.
   const OperatorFolder station;
-  const auto truth =
-      station.synthesize("spectrum.txt", {"--bins", kBins, "--seed", "15", "--date", "20270101",
-                                          "--time", "500", "--beacon", "Q1XYZ,137535.5,-28,-1500",
-                                          "--beacon", "Q2ABC,137565.5,-34,60"});
+  const auto truth = station.add_spectrum("spectrum.txt", "across-midnight");
   ASSERT_EQ(truth[0].report_date, "2026-12-31");
   ASSERT_EQ(truth[1].report_date, "2027-01-01");
   ASSERT_EQ(station.run_wexa(), 0);
@@ -118,8 +96,7 @@ TEST_F(BeaconDetection, SpanAcrossMidnightDatesEachReport) {
 
 TEST_F(BeaconDetection, OutxpeakWritesTheTransformOfThatPeak) {
   const OperatorFolder station("outxpeak=1\n");
-  station.synthesize("spectrum.txt",
-                     {"--bins", kBins, "--seed", "16", "--beacon", "Q1XYZ,137550.2,-36,60"});
+  station.add_spectrum("spectrum.txt", "outx-beacon");
   ASSERT_EQ(station.run_wexa(), 0);
   const auto lines = station.lines_of("outx.txt");
   ASSERT_EQ(lines.size(), 1024u) << station.log();

@@ -15,16 +15,12 @@ class FolderWatch : public ::testing::Test {
 };
 
 // Appends one line to uploads.txt per run of the upload command.
-constexpr const char* kUpload = "uploadcmd=echo uploaded >> uploads.txt\n";
-
-void add_noise_spectrum(const OperatorFolder& station, const std::string& name) {
-  station.synthesize(name, {"--bins", "65536", "--seed", "21"});
-}
+constexpr const char* kUpload = "uploadcmd=echo uploaded>>uploads.txt\n";
 
 TEST_F(FolderWatch, UploadCommandRunsOncePerProcessedFile) {
   const OperatorFolder station(kUpload);
-  add_noise_spectrum(station, "a.txt");
-  add_noise_spectrum(station, "b.txt");
+  station.add_spectrum("a.txt", "small-noise");
+  station.add_spectrum("b.txt", "small-noise");
   ASSERT_EQ(station.run_wexa(), 0);
   EXPECT_EQ(station.lines_of("dirdone.txt"), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(station.lines_of("uploads.txt").size(), 2u) << station.log();
@@ -32,8 +28,7 @@ TEST_F(FolderWatch, UploadCommandRunsOncePerProcessedFile) {
 
 TEST_F(FolderWatch, RestartTakesNothingAgainAndEmptydirdoneTakesEverythingAgain) {
   const OperatorFolder station(kUpload);
-  const auto truth = station.synthesize(
-      "a.txt", {"--bins", "262144", "--seed", "22", "--beacon", "Q2ABC,137550.2,-36,60"});
+  const auto truth = station.add_spectrum("a.txt", "watch-beacon");
   ASSERT_EQ(station.run_wexa(), 0);
   ASSERT_EQ(station.detections().size(), 1u) << station.log();
   ASSERT_EQ(station.lines_of("uploads.txt").size(), 1u);

@@ -1,34 +1,22 @@
 #include "e2e/operator_folder.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <charconv>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "driver/text_file.hpp"
+#include "support/program_run.hpp"
 
 namespace wexa::e2e {
 namespace {
 
-#ifdef WEXA_SYNTH
-constexpr const char* kSynth = WEXA_SYNTH;
+#ifdef WEXA_E2E_SPECTRA
+constexpr const char* kSpectra = WEXA_E2E_SPECTRA;
 #else
-constexpr const char* kSynth = "";
+constexpr const char* kSpectra = "";
 #endif
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-int run_shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-#ifdef _WIN32
-  return status;
-#else
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-}
 
 std::int64_t days_from_civil(std::int64_t year, std::int64_t month, std::int64_t day) {
   year -= month <= 2 ? 1 : 0;
@@ -73,33 +61,19 @@ std::string_view columns(std::string_view row, std::size_t first, std::size_t la
 
 }  // namespace
 
-bool programs_available() {
-  return *kSynth != '\0' && std::filesystem::exists(kSynth) &&
-         std::filesystem::exists(WEXA_PROGRAM);
-}
+bool programs_available() { return *kSpectra != '\0' && std::filesystem::exists(WEXA_PROGRAM); }
 
-OperatorFolder::OperatorFolder(std::string_view extra_settings) {
-  write_settings(extra_settings);
-  folder_.write("callsloc.txt", "Q1XYZ AB12CD\r\nQ2ABC JO33AA\r\nQ3DEF IO91WM\r\n");
-  std::filesystem::create_directories(folder_.file("spectra"));
-}
-
-void OperatorFolder::write_settings(std::string_view extra_settings) const {
-  folder_.write("wexa.ini", "sourcepath=spectra/\npattern=*.txt\nsleeptime=0\nmyqth=JO22DC\n" +
-                                std::string(extra_settings));
-}
-
-std::vector<Truth> OperatorFolder::synthesize(std::string_view name,
-                                              const std::vector<std::string>& arguments) const {
-  const std::string truth_file = folder_.file(std::string(name) + ".truth").string();
-  std::string command = quoted(kSynth) + " --out " +
-                        quoted(folder_.file("spectra").string() + "/" + std::string(name)) +
-                        " --truth " + quoted(truth_file);
-  for (const std::string& argument : arguments) command += " " + quoted(argument);
-  EXPECT_EQ(run_shell(command), 0) << command;
+std::vector<Truth> copy_spectrum(std::string_view key, const std::filesystem::path& to) {
+  const std::filesystem::path spectrum =
+      std::filesystem::path(kSpectra) / (std::string(key) + ".txt");
+  std::error_code error;
+  std::filesystem::copy_file(spectrum, to, std::filesystem::copy_options::overwrite_existing,
+                             error);
+  EXPECT_FALSE(error) << spectrum << ": " << error.message();
 
   std::vector<Truth> truths;
-  for (const std::string& line : read_lines(truth_file)) {
+  for (const std::string& line :
+       read_lines(std::filesystem::path(kSpectra) / (std::string(key) + ".truth"))) {
     if (line.empty() || line.front() == '#') continue;
     std::istringstream fields(line);
     Truth truth;
@@ -112,9 +86,23 @@ std::vector<Truth> OperatorFolder::synthesize(std::string_view name,
   return truths;
 }
 
+OperatorFolder::OperatorFolder(std::string_view extra_settings) {
+  write_settings(extra_settings);
+  folder_.write("callsloc.txt", kCallList);
+  std::filesystem::create_directories(folder_.file("spectra"));
+}
+
+void OperatorFolder::write_settings(std::string_view extra_settings) const {
+  folder_.write("wexa.ini", "sourcepath=spectra/\npattern=*.txt\nsleeptime=0\nmyqth=JO22DC\n" +
+                                std::string(extra_settings));
+}
+
+std::vector<Truth> OperatorFolder::add_spectrum(std::string_view name, std::string_view key) const {
+  return copy_spectrum(key, folder_.file("spectra/" + std::string(name)));
+}
+
 int OperatorFolder::run_wexa() const {
-  return run_shell("cd " + quoted(folder_.path().string()) + " && " + quoted(WEXA_PROGRAM) +
-                   " --once < /dev/null > log.txt 2>&1");
+  return testing::run_in_folder(folder_.path(), WEXA_PROGRAM, "--once");
 }
 
 std::vector<Detection> OperatorFolder::detections() const {

@@ -1,11 +1,13 @@
 #pragma once
 // A working folder as an operator sets it up: wexa.ini, callsloc.txt and a
-// spectra/ folder that opera-synth writes into; wexa runs there with --once.
+// spectra/ folder with spectra that opera-synth wrote (those of e2e/spectra.txt,
+// made once by a test fixture); wexa runs there with --once.
 //
 //   wexa.ini       sourcepath=spectra/  pattern=*.txt  sleeptime=0  + extra lines
 //   callsloc.txt   Q1XYZ AB12CD / Q2ABC JO33AA / Q3DEF IO91WM
-//   spectra/NAME   written by opera-synth, its truth in NAME.truth beside the folder
+//   spectra/NAME   a copy of one of those spectra
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +39,14 @@ struct Truth {
   std::int64_t report_s = 0;  // report date and time as seconds since 1970
 };
 
-// Both programs are there (opera-synth needs FFTW 3 to be built).
+// wexa and the spectra are there (opera-synth needs FFTW 3 to be built).
 bool programs_available();
+
+// The call list of every operator folder.
+inline constexpr std::string_view kCallList = "Q1XYZ AB12CD\r\nQ2ABC JO33AA\r\nQ3DEF IO91WM\r\n";
+
+// Copies the spectrum `key` of e2e/spectra.txt to `to`; returns its truth.
+std::vector<Truth> copy_spectrum(std::string_view key, const std::filesystem::path& to);
 
 class OperatorFolder {
  public:
@@ -47,9 +55,8 @@ class OperatorFolder {
 
   void write_settings(std::string_view extra_settings) const;
 
-  // Runs opera-synth with `arguments` into spectra/`name`; returns the truth.
-  std::vector<Truth> synthesize(std::string_view name,
-                                const std::vector<std::string>& arguments) const;
+  // Puts the spectrum `key` of e2e/spectra.txt into spectra/`name`; returns its truth.
+  std::vector<Truth> add_spectrum(std::string_view name, std::string_view key) const;
 
   // Runs wexa --once; its console output goes to log.txt. Returns the exit status.
   int run_wexa() const;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/work_folder.hpp"
+
 namespace wexa::testing {
 
 class TempFolder {
@@ -14,7 +16,8 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path file(std::string_view name) const { return path_ / name; }
+  // `name` is UTF-8, with any letters on every system.
+  std::filesystem::path file(std::string_view name) const { return path_ / utf8_path(name); }
   // Writes `content` byte for byte to `name` (folders created as needed).
   void write(std::string_view name, std::string_view content) const;
   // The content of `name`, or "" when it does not exist.
