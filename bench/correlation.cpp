@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "calls/opera_encoder.hpp"
-#include "driver/memory_console.hpp"
+#include "io/memory_console.hpp"
 #include "ratio_reporter.hpp"
 #include "store_conversion_fixture.hpp"
 
@@ -75,9 +75,8 @@ struct Stage {
   void run() {
     wexa::spectrum::SpectrumStore store(work.file(wexa::kStore));
     wexa::detect::DetectionTable table;
-    wexa::RunState state;
     wexa::detect::process_peaks({settings, calls, patterns, peaks, span, work}, store, fft, buffers,
-                                table, console, state);
+                                table, console);
   }
 };
 

@@ -14,10 +14,9 @@
 #include "detect/fft_engine.hpp"
 #include "detect/report.hpp"
 #include "detect/snr_estimate.hpp"
-#include "driver/console.hpp"
-#include "driver/run_state.hpp"
-#include "driver/settings.hpp"
-#include "driver/work_folder.hpp"
+#include "io/console.hpp"
+#include "io/settings.hpp"
+#include "io/work_folder.hpp"
 #include "spectrum/peak_list.hpp"
 #include "spectrum/spectrum_store.hpp"
 #include "spectrum/time_span.hpp"
@@ -86,9 +85,9 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                          CorrelationBuffers& buffers, DetectionTable& table, Console& console);
 
 // Runs every peak of `context.peaks` (until "q" is taken), then shows the
-// detection table, rewrites "detected.txt" and closes the store.
-void process_peaks(const PeakContext& context, spectrum::SpectrumStore& store, FftEngine& fft,
-                   CorrelationBuffers& buffers, DetectionTable& table, Console& console,
-                   RunState& run);
+// detection table, rewrites "detected.txt" and closes the store. True when
+// "q" stopped it.
+bool process_peaks(const PeakContext& context, spectrum::SpectrumStore& store, FftEngine& fft,
+                   CorrelationBuffers& buffers, DetectionTable& table, Console& console);
 
 }  // namespace wexa::detect

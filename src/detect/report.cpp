@@ -19,11 +19,11 @@
 #include <limits>
 #include <optional>
 
-#include "driver/number_reader.hpp"
-#include "driver/text_file.hpp"
 #include "format/field_format.hpp"
 #include "format/number_text.hpp"
 #include "format/time_text.hpp"
+#include "io/number_reader.hpp"
+#include "io/text_file.hpp"
 
 namespace wexa::detect {
 namespace {
@@ -200,10 +200,7 @@ void show_detail_line(Console& console, const DetailValues& values) {
   console.put_cursor(2, 1);
 }
 
-bool key_test(Console& console, RunState& run) {
-  if (console.take_key() == "q") run.quitflag = 1;
-  return run.quitflag != 0;
-}
+bool key_test(Console& console) { return console.take_key() == "q"; }
 
 std::string DetectionTable::make_row(const Detection& detection, const spectrum::TimeSpan& span) {
   const std::string time = format::time_text(detection.reporttime);

@@ -8,9 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/console.hpp"
-#include "driver/run_state.hpp"
-#include "driver/settings.hpp"
+#include "io/console.hpp"
+#include "io/settings.hpp"
 #include "spectrum/time_span.hpp"
 
 namespace wexa::detect {
@@ -47,8 +46,8 @@ struct DetailValues {
 };
 void show_detail_line(Console& console, const DetailValues& values);
 
-// Takes one pending key; "q" sets quitflag. True when quitflag is set.
-bool key_test(Console& console, RunState& run);
+// Takes one pending key; true when it was "q", the request to stop.
+bool key_test(Console& console);
 
 // The detections of the run: rows of exactly 80 characters, oldest first,
 // one row per event.

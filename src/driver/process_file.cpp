@@ -24,8 +24,10 @@ void process_file(Station& station, Console& console, Platform& platform) {
 
   const detect::PeakContext context{settings,      station.calls, station.patterns,
                                     station.peaks, intake.span,   work};
-  detect::process_peaks(context, store, station.fft, station.buffers, station.detections, console,
-                        station.run);
+  if (detect::process_peaks(context, store, station.fft, station.buffers, station.detections,
+                            console)) {
+    station.run.quitflag = 1;
+  }
 }
 
 }  // namespace wexa

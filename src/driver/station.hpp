@@ -6,8 +6,8 @@
 #include "detect/fft_engine.hpp"
 #include "detect/report.hpp"
 #include "driver/run_state.hpp"
-#include "driver/settings.hpp"
-#include "driver/work_folder.hpp"
+#include "io/settings.hpp"
+#include "io/work_folder.hpp"
 #include "spectrum/peak_list.hpp"
 
 namespace wexa {

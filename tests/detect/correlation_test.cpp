@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "calls/opera_encoder.hpp"
-#include "driver/memory_console.hpp"
+#include "io/memory_console.hpp"
 #include "spectrum/spectrum_store.hpp"
 #include "support/temp_folder.hpp"
 
@@ -82,7 +82,7 @@ class CorrelationStageTest : public ::testing::Test {
 
   void run_stage() {
     spectrum::SpectrumStore store = open_store();
-    process_peaks(context(), store, *fft, *buffers, table, console, run);
+    stopped = process_peaks(context(), store, *fft, *buffers, table, console);
   }
 
   PeakOutcome examine_first_peak() {
@@ -102,7 +102,7 @@ class CorrelationStageTest : public ::testing::Test {
   std::unique_ptr<CorrelationBuffers> buffers = std::make_unique<CorrelationBuffers>();
   DetectionTable table;
   MemoryConsole console;
-  RunState run;
+  bool stopped = false;
 };
 
 TEST_F(CorrelationStageTest, KeyedLineIsDetectedAsItsCallAtItsTime) {
@@ -175,7 +175,7 @@ TEST_F(CorrelationStageTest, QuitKeyStopsAfterThePeakButTheTableIsWritten) {
   add_peak(6000, 20.0f);
   console.press("q");
   run_stage();
-  EXPECT_NE(run.quitflag, 0);
+  EXPECT_TRUE(stopped);
   EXPECT_NE(console.transcript().find("peak  1 "), std::string::npos);
   EXPECT_EQ(console.transcript().find("peak  2 "), std::string::npos);
   EXPECT_TRUE(folder.exists(kDetected));

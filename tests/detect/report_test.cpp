@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/memory_console.hpp"
-#include "driver/text_file.hpp"
+#include "io/memory_console.hpp"
+#include "io/text_file.hpp"
 #include "support/temp_folder.hpp"
 
 namespace wexa::detect {
@@ -216,21 +216,18 @@ TEST(KeyTestTest, OnlyLowerCaseQStops) {
   for (const Case& c : cases) {
     MemoryConsole console;
     console.press(c.key);
-    RunState run;
-    EXPECT_EQ(key_test(console, run), c.stops) << '"' << c.key << '"';
-    EXPECT_EQ(run.quitflag != 0, c.stops) << '"' << c.key << '"';
+    EXPECT_EQ(key_test(console), c.stops) << '"' << c.key << '"';
     EXPECT_EQ(console.pending_keys(), 0u) << "the key is taken either way";
   }
 }
 
-TEST(KeyTestTest, EarlierQuitStaysAndTakesOneKeyAtATime) {
+TEST(KeyTestTest, TakesOneKeyAtATime) {
   MemoryConsole console;
   console.press("x");
   console.press("q");
-  RunState run;
-  EXPECT_FALSE(key_test(console, run));
-  EXPECT_TRUE(key_test(console, run));
-  EXPECT_TRUE(key_test(console, run)) << "no key pending, quitflag already set";
+  EXPECT_FALSE(key_test(console));
+  EXPECT_TRUE(key_test(console));
+  EXPECT_FALSE(key_test(console)) << "no key pending";
 }
 
 // One detection of a merge case: call, time and frequency, scores.
