@@ -3,8 +3,6 @@
 // costs less than that conversion (ratio below 1).
 //
 //   bench_correlation [benchmark options]
-#include "detect/correlation.hpp"
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "calls/opera_encoder.hpp"
+#include "detect/peak_examination.hpp"
 #include "io/memory_console.hpp"
 #include "ratio_reporter.hpp"
 #include "store_conversion_fixture.hpp"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "calls/opera_encoder.hpp"
-#include "detect/correlation.hpp"
+#include "detect/peak_examination.hpp"
 #include "fuzz_support.hpp"
 #include "io/memory_console.hpp"
 #include "spectrum/peak_search.hpp"

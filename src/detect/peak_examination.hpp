@@ -10,9 +10,10 @@
 #include "calls/call_table.hpp"
 #include "calls/pattern_table.hpp"
 #include "detect/correlation_template.hpp"
+#include "detect/detection_table.hpp"
 #include "detect/envelope_recovery.hpp"
 #include "detect/fft_engine.hpp"
-#include "detect/report.hpp"
+#include "detect/peak_report.hpp"
 #include "detect/snr_estimate.hpp"
 #include "io/console.hpp"
 #include "io/settings.hpp"
@@ -83,6 +84,9 @@ struct PeakOutcome {
 PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                          spectrum::SpectrumStore& store, FftEngine& fft,
                          CorrelationBuffers& buffers, DetectionTable& table, Console& console);
+
+// Takes one pending key; true when it was "q", the request to stop.
+bool key_test(Console& console);
 
 // Runs every peak of `context.peaks` (until "q" is taken), then shows the
 // detection table, rewrites "detected.txt" and closes the store. True when

@@ -1,11 +1,11 @@
-#include "detect/correlation.hpp"
+#include "detect/peak_examination.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "detect/correlation_math.hpp"
 #include "detect/correlation_timing.hpp"
+#include "detect/float_steps.hpp"
 
 namespace wexa::detect {
 namespace {
@@ -124,6 +124,8 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
   outcome.verdict = PeakVerdict::Detected;
   return outcome;
 }
+
+bool key_test(Console& console) { return console.take_key() == "q"; }
 
 bool process_peaks(const PeakContext& context, spectrum::SpectrumStore& store, FftEngine& fft,
                    CorrelationBuffers& buffers, DetectionTable& table, Console& console) {
