@@ -3,8 +3,6 @@
 // costs less than that conversion (ratio below 1).
 //
 //   bench_correlation [benchmark options]
-#include "detect/correlation.hpp"
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,7 +12,9 @@
 #include <vector>
 
 #include "calls/opera_encoder.hpp"
-#include "driver/memory_console.hpp"
+#include "detect/peak_examination.hpp"
+#include "io/memory_console.hpp"
+#include "io/work_folder.hpp"
 #include "ratio_reporter.hpp"
 #include "store_conversion_fixture.hpp"
 
@@ -75,9 +75,9 @@ struct Stage {
   void run() {
     wexa::spectrum::SpectrumStore store(work.file(wexa::kStore));
     wexa::detect::DetectionTable table;
-    wexa::RunState state;
-    wexa::detect::process_peaks({settings, calls, patterns, peaks, span, work}, store, fft, buffers,
-                                table, console, state);
+    wexa::detect::process_peaks({settings, calls, patterns, peaks, span, work.file(wexa::kOutx)},
+                                store, fft, buffers, table, console);
+    table.show_and_write(settings, work.file(wexa::kDetected), console);
   }
 };
 

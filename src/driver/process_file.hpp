@@ -1,12 +1,12 @@
 #pragma once
-#include "driver/console.hpp"
-#include "driver/platform.hpp"
 #include "driver/station.hpp"
+#include "io/console.hpp"
+#include "io/platform.hpp"
 
 namespace wexa {
 
 // One spectrum file, from its copy "fft.txt" to "detected.txt":
-// intake -> store -> peak search -> selection -> correlation and report.
+// intake -> store -> peak search -> selection -> peak examination -> table.
 void process_file(Station& station, Console& console, Platform& platform);
 
 }  // namespace wexa

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "driver/memory_console.hpp"
-#include "driver/text_file.hpp"
+#include "io/memory_console.hpp"
+#include "io/text_file.hpp"
 #include "support/fake_platform.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_folder.hpp"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "driver/text_file.hpp"
+#include "io/text_file.hpp"
 #include "support/program_run.hpp"
 
 namespace wexa::e2e {

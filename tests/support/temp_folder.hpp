@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/work_folder.hpp"
+#include "io/work_folder.hpp"
 
 namespace wexa::testing {
 

@@ -1,4 +1,4 @@
-#include "driver/native_platform.hpp"
+#include "io/native_platform.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "driver/text_file.hpp"
-#include "driver/wildcard.hpp"
-#include "driver/work_folder.hpp"
+#include "io/text_file.hpp"
+#include "io/wildcard.hpp"
+#include "io/work_folder.hpp"
 
 namespace wexa {
 namespace {

@@ -1,16 +1,14 @@
 #pragma once
-// What the correlation stage shows and writes: the progress and detail lines,
-// "outx.txt", the detection table with its merge, "detected.txt", the key test.
+// The detections of the run, merged one event to a row, shown as a table and
+// written to "detected.txt".
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/console.hpp"
-#include "driver/run_state.hpp"
-#include "driver/settings.hpp"
+#include "io/console.hpp"
+#include "io/settings.hpp"
 #include "spectrum/time_span.hpp"
 
 namespace wexa::detect {
@@ -28,27 +26,19 @@ struct Detection {
   float peakdb = 0.0f;        // [dB] peak margin
 };
 
-// "peak ## ########.###Hz ##.#dB ###mHz " at the cursor, then column 1.
-void show_progress_line(Console& console, int peak_number, double peakfreq, float peakdb,
-                        float peakbw);
-
-// 1024 lines "re im" of the work buffer, CR LF, replacing `file`.
-void write_outx(const std::filesystem::path& file, std::span<const float, 2048> work);
-
-struct DetailValues {
-  int peak_index = 0;  // 0-based
-  double peakfreq = 0.0;
-  float peakdb = 0.0f;
-  float peakbw = 0.0f;
-  float ptotal = 0.0f;
-  float plow = 0.0f;
-  float pnoise = 0.0f;
-  float snrdb = 0.0f;
+// What merging a detection did to the table.
+enum class MergeOutcome {
+  Added,     // a new row
+  Replaced,  // the row of the same event gave way to this stronger detection
+  Folded,    // an event already in the table: nothing changed
 };
-void show_detail_line(Console& console, const DetailValues& values);
 
-// Takes one pending key; "q" sets quitflag. True when quitflag is set.
-bool key_test(Console& console, RunState& run);
+// A detection as merged: its 80-character row (columns 1-76 are what the
+// table shows) and what it did.
+struct MergedDetection {
+  MergeOutcome outcome = MergeOutcome::Added;
+  std::string row;
+};
 
 // The detections of the run: rows of exactly 80 characters, oldest first,
 // one row per event.
@@ -58,8 +48,8 @@ class DetectionTable {
   static std::string make_row(const Detection& detection, const spectrum::TimeSpan& span);
 
   // Echoes the row on the console and merges it into the table.
-  void add(const Detection& detection, const spectrum::TimeSpan& span, const Settings& settings,
-           Console& console);
+  MergedDetection add(const Detection& detection, const spectrum::TimeSpan& span,
+                      const Settings& settings, Console& console);
 
   // Header on row 5, the rows below it, and "detected.txt" rewritten;
   // empties the table afterwards when outxpeak > 0.

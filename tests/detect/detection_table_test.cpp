@@ -1,8 +1,7 @@
-#include "detect/report.hpp"
+#include "detect/detection_table.hpp"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -10,8 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/memory_console.hpp"
-#include "driver/text_file.hpp"
+#include "detect/peak_report.hpp"
+#include "io/memory_console.hpp"
+#include "io/text_file.hpp"
 #include "support/temp_folder.hpp"
 
 namespace wexa::detect {
@@ -144,95 +144,6 @@ TEST(DetectionRowTest, DateFollowsTheHourOfTheTimeText) {
   }
 }
 
-TEST(ProgressLineTest, WritesAtTheCursorAndReturnsToColumnOne) {
-  MemoryConsole console;
-  console.put_cursor(3, 1);
-  show_progress_line(console, 12, 99.5, 55.5f, 0.9f);
-  show_progress_line(console, 3, 137512.3456, 7.25f, 0.0456f);
-  EXPECT_EQ(console.row(3), "peak  3   137512.346Hz  7.3dB  46mHz");
-  EXPECT_EQ(console.cursor_row(), 3);
-  EXPECT_EQ(console.cursor_column(), 1);
-  EXPECT_EQ(console.transcript().find('\n'), std::string::npos);
-}
-
-TEST(DetailLineTest, RowTenOnwardsThenBlankRowAndCursorAtRowTwo) {
-  MemoryConsole console;
-  console.put_cursor(13, 1);
-  console.write("left over from an earlier file");
-  console.put_cursor(2, 1);
-  show_progress_line(console, 3, 137512.3456, 7.25f, 0.0456f);
-
-  DetailValues values;
-  values.peak_index = 2;
-  values.peakfreq = 137512.3456;
-  values.peakdb = 7.25f;
-  values.peakbw = 0.0456f;
-  values.ptotal = 0.5f;
-  values.plow = 0.25f;
-  values.pnoise = 1.0f / 1024 / 1024;
-  values.snrdb = -12.5f;
-  show_detail_line(console, values);
-
-  EXPECT_EQ(console.row(12), " 3 137512.346Hz  7.3dB  46mHz 524288 262144 1015-12.5*");
-  EXPECT_EQ(console.row(13), "");
-  EXPECT_EQ(console.row(2), "peak  3   137512.346Hz  7.3dB  46mHz");
-  EXPECT_EQ(console.cursor_row(), 2);
-  EXPECT_EQ(console.cursor_column(), 1);
-}
-
-TEST(OutxTest, OneLinePerPositionReplacingTheOldFile) {
-  testing::TempFolder folder;
-  folder.write("outx.txt", std::string(100000, 'x'));
-  std::array<float, 2048> work{};
-  work[0] = 0.5f;
-  work[1] = -1.25e-5f;
-  work[2046] = 12000.385f;
-  work[2047] = 3.0f;
-  write_outx(folder.file("outx.txt"), work);
-
-  const std::string text = folder.read("outx.txt");
-  const std::vector<std::string> lines = split_lines(text);
-  ASSERT_EQ(lines.size(), 1024u);
-  EXPECT_EQ(lines[0], " 0.5-1.25e-05");
-  EXPECT_EQ(lines[1], " 0 0");
-  EXPECT_EQ(lines[1023], " 12000.38 3");
-  EXPECT_EQ(text.substr(0, 15), " 0.5-1.25e-05\r\n");
-  EXPECT_EQ(text.size(), 13 + 1022 * 4 + 11 + 1024 * 2u);
-}
-
-TEST(OutxTest, UnwritableFileIsSkipped) {
-  testing::TempFolder folder;
-  const std::array<float, 2048> work{};
-  write_outx(folder.file("missing") / "outx.txt", work);
-  EXPECT_FALSE(folder.exists("missing"));
-}
-
-TEST(KeyTestTest, OnlyLowerCaseQStops) {
-  struct Case {
-    const char* key;
-    bool stops;
-  };
-  const Case cases[] = {{"q", true}, {"Q", false}, {"", false}, {"x", false}, {" ", false}};
-  for (const Case& c : cases) {
-    MemoryConsole console;
-    console.press(c.key);
-    RunState run;
-    EXPECT_EQ(key_test(console, run), c.stops) << '"' << c.key << '"';
-    EXPECT_EQ(run.quitflag != 0, c.stops) << '"' << c.key << '"';
-    EXPECT_EQ(console.pending_keys(), 0u) << "the key is taken either way";
-  }
-}
-
-TEST(KeyTestTest, EarlierQuitStaysAndTakesOneKeyAtATime) {
-  MemoryConsole console;
-  console.press("x");
-  console.press("q");
-  RunState run;
-  EXPECT_FALSE(key_test(console, run));
-  EXPECT_TRUE(key_test(console, run));
-  EXPECT_TRUE(key_test(console, run)) << "no key pending, quitflag already set";
-}
-
 // One detection of a merge case: call, time and frequency, scores.
 struct Spot {
   const char* call;
@@ -253,8 +164,9 @@ Detection detection_of(const Spot& spot) {
   return d;
 }
 
-void add_spot(DetectionTable& table, const Spot& spot, const Settings& settings, Console& console) {
-  table.add(detection_of(spot), span_of(spot.date, spot.date), settings, console);
+MergedDetection add_spot(DetectionTable& table, const Spot& spot, const Settings& settings,
+                         Console& console) {
+  return table.add(detection_of(spot), span_of(spot.date, spot.date), settings, console);
 }
 
 // "date time call score" of every row, oldest first.
@@ -272,6 +184,7 @@ struct MergeCase {
   std::vector<Spot> existing;
   Spot added;
   std::vector<std::string> expected;
+  MergeOutcome outcome;
 };
 
 TEST(DetectionMergeTest, Cases) {
@@ -281,91 +194,114 @@ TEST(DetectionMergeTest, Cases) {
       {"same call 8 s later is the same event",
        {{"Q1AAA", 10000}},
        {"Q1AAA", 10008, 137500.0, 16.0f},
-       {"2014-03-07 02:46:48 Q1AAA 16.0dB"}},
+       {"2014-03-07 02:46:48 Q1AAA 16.0dB"},
+       MergeOutcome::Replaced},
       {"same call 8 s earlier is the same event",
        {{"Q1AAA", 10000}},
        {"Q1AAA", 9992, 137500.0, 16.0f},
-       {"2014-03-07 02:46:32 Q1AAA 16.0dB"}},
+       {"2014-03-07 02:46:32 Q1AAA 16.0dB"},
+       MergeOutcome::Replaced},
       {"same call 9 s later is a new row",
        {{"Q1AAA", 10000}},
        {"Q1AAA", 10009, 137500.0, 16.0f},
-       {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 02:46:49 Q1AAA 16.0dB"}},
+       {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 02:46:49 Q1AAA 16.0dB"},
+       MergeOutcome::Added},
       {"a weaker repeat is dropped",
        {{"Q1AAA", 10000}},
        {"Q1AAA", 10004, 137500.0, 14.0f},
-       {"2014-03-07 02:46:40 Q1AAA 15.0dB"}},
+       {"2014-03-07 02:46:40 Q1AAA 15.0dB"},
+       MergeOutcome::Folded},
       {"the margin counts a fifth",
        {{"Q1AAA", 10000, 137500.0, 15.0f, 10.0f}},
        {"Q1AAA", 10004, 137500.0, 16.0f, 4.0f},
-       {"2014-03-07 02:46:40 Q1AAA 15.0dB"}},
+       {"2014-03-07 02:46:40 Q1AAA 15.0dB"},
+       MergeOutcome::Folded},
       {"the new detection competes with its unrounded values",
        {{"Q1AAA", 10000, 137500.0, 15.26f, 8.37f}},
        {"Q1AAA", 10004, 137500.0, 15.34f, 8.37f},
-       {"2014-03-07 02:46:44 Q1AAA 15.3dB"}},
+       {"2014-03-07 02:46:44 Q1AAA 15.3dB"},
+       MergeOutcome::Replaced},
       {"an equal score keeps the stored row",
        {{"Q1AAA", 10000, 137500.0, 15.0f, 5.0f}},
        {"Q1AAA", 10004, 137500.0, 15.0f, 5.0f},
-       {"2014-03-07 02:46:40 Q1AAA 15.0dB"}},
+       {"2014-03-07 02:46:40 Q1AAA 15.0dB"},
+       MergeOutcome::Folded},
       {"another call within one transmission and the spacing is the same event",
        {{"Q1AAA", 10000, 137500.0}},
        {"Q2BBB", 11966, 137500.040, 16.0f},
-       {"2014-03-07 03:19:26 Q2BBB 16.0dB"}},
+       {"2014-03-07 03:19:26 Q2BBB 16.0dB"},
+       MergeOutcome::Replaced},
       {"another call beyond the spacing is a new row",
        {{"Q1AAA", 10000, 137500.0}},
        {"Q2BBB", 10100, 137500.050, 16.0f},
-       {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 02:48:20 Q2BBB 16.0dB"}},
+       {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 02:48:20 Q2BBB 16.0dB"},
+       MergeOutcome::Added},
       {"another call beyond one transmission is a new row",
        {{"Q1AAA", 10000, 137500.0}},
        {"Q2BBB", 11967, 137500.0, 16.0f},
-       {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 03:19:27 Q2BBB 16.0dB"}},
+       {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 03:19:27 Q2BBB 16.0dB"},
+       MergeOutcome::Added},
       {"another call earlier within one transmission is the same event",
        {{"Q1AAA", 10000, 137500.040}},
        {"Q2BBB", 8034, 137500.0, 16.0f},
-       {"2014-03-07 02:13:54 Q2BBB 16.0dB"}},
+       {"2014-03-07 02:13:54 Q2BBB 16.0dB"},
+       MergeOutcome::Replaced},
       {"the month changes between the row and a later detection",
        {{"Q1AAA", 86398, 137500.0, 15.0f, 8.0f, "2014-03-31"}},
        {"Q1AAA", 5, 137500.0, 16.0f, 8.0f, "2014-04-01"},
-       {"2014-04-01 00:00:05 Q1AAA 16.0dB"}},
+       {"2014-04-01 00:00:05 Q1AAA 16.0dB"},
+       MergeOutcome::Replaced},
       {"the month changes between the row and an earlier detection",
        {{"Q1AAA", 3, 137500.0, 15.0f, 8.0f, "2014-04-01"}},
        {"Q1AAA", 86396, 137500.0, 16.0f, 8.0f, "2014-03-31"},
-       {"2014-03-31 23:59:56 Q1AAA 16.0dB"}},
+       {"2014-03-31 23:59:56 Q1AAA 16.0dB"},
+       MergeOutcome::Replaced},
       {"the next day is later",
        {{"Q1AAA", 86000, 137500.0, 15.0f, 8.0f, "2014-03-06"}},
        {"Q1AAA", 100, 137500.0, 15.0f, 8.0f, "2014-03-07"},
-       {"2014-03-06 23:53:20 Q1AAA 15.0dB", "2014-03-07 00:01:40 Q1AAA 15.0dB"}},
+       {"2014-03-06 23:53:20 Q1AAA 15.0dB", "2014-03-07 00:01:40 Q1AAA 15.0dB"},
+       MergeOutcome::Added},
       {"later than every row goes last",
        {{"Q1AAA", 10000, 137400.0}, {"Q2BBB", 20000, 137500.0}},
        {"Q3CCC", 30000, 137600.0},
        {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 05:33:20 Q2BBB 15.0dB",
-        "2014-03-07 08:20:00 Q3CCC 15.0dB"}},
+        "2014-03-07 08:20:00 Q3CCC 15.0dB"},
+       MergeOutcome::Added},
       {"between two rows goes after the earlier one",
        {{"Q1AAA", 10000, 137400.0}, {"Q2BBB", 20000, 137500.0}, {"Q3CCC", 30000, 137600.0}},
        {"Q4DDD", 25000, 137700.0},
        {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 05:33:20 Q2BBB 15.0dB",
-        "2014-03-07 06:56:40 Q4DDD 15.0dB", "2014-03-07 08:20:00 Q3CCC 15.0dB"}},
+        "2014-03-07 06:56:40 Q4DDD 15.0dB", "2014-03-07 08:20:00 Q3CCC 15.0dB"},
+       MergeOutcome::Added},
       {"earlier than every row goes in front",
        {{"Q1AAA", 10000, 137400.0}, {"Q2BBB", 20000, 137500.0}},
        {"Q3CCC", 5000, 137600.0},
        {"2014-03-07 01:23:20 Q3CCC 15.0dB", "2014-03-07 02:46:40 Q1AAA 15.0dB",
-        "2014-03-07 05:33:20 Q2BBB 15.0dB"}},
+        "2014-03-07 05:33:20 Q2BBB 15.0dB"},
+       MergeOutcome::Added},
       {"at the time of the newest row goes before it",
        {{"Q1AAA", 10000, 137400.0}, {"Q2BBB", 20000, 137500.0}},
        {"Q3CCC", 20000, 137600.0},
        {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 05:33:20 Q3CCC 15.0dB",
-        "2014-03-07 05:33:20 Q2BBB 15.0dB"}},
+        "2014-03-07 05:33:20 Q2BBB 15.0dB"},
+       MergeOutcome::Added},
       {"the same event is found behind newer rows",
        {{"Q1AAA", 10000, 137400.0}, {"Q2BBB", 10005, 137600.0}},
        {"Q1AAA", 10004, 137400.0, 16.0f},
-       {"2014-03-07 02:46:44 Q1AAA 16.0dB", "2014-03-07 02:46:45 Q2BBB 15.0dB"}},
+       {"2014-03-07 02:46:44 Q1AAA 16.0dB", "2014-03-07 02:46:45 Q2BBB 15.0dB"},
+       MergeOutcome::Replaced},
   };
   const Settings settings = default_settings();
   for (const MergeCase& c : cases) {
     MemoryConsole console;
     DetectionTable table;
     for (const Spot& spot : c.existing) add_spot(table, spot, settings, console);
-    add_spot(table, c.added, settings, console);
+    const MergedDetection merged = add_spot(table, c.added, settings, console);
     EXPECT_EQ(summary(table), c.expected) << c.what;
+    EXPECT_EQ(merged.outcome, c.outcome) << c.what;
+    EXPECT_EQ(merged.row,
+              DetectionTable::make_row(detection_of(c.added), span_of(c.added.date, c.added.date)))
+        << c.what;
   }
 }
 
