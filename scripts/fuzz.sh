@@ -6,7 +6,13 @@
 #   bash scripts/fuzz.sh [SECONDS per target, default 60]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh clang libclang-rt-14-dev
+bash scripts/setup.sh clang
+# libFuzzer and the sanitizer runtimes come with the runtime package of the
+# installed clang (libclang-common-N-dev before Debian split them off).
+clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+runtime=libclang-rt-$clang_major-dev
+apt-cache show "$runtime" >/dev/null 2>&1 || runtime=libclang-common-$clang_major-dev
+bash scripts/setup.sh "$runtime"
 seconds=${1:-60}
 
 cmake --preset fuzz >/dev/null

@@ -16,24 +16,9 @@ done
 run_as_root=()
 [ "$(id -u)" -eq 0 ] || run_as_root=(sudo)
 
-# Another installer (an unattended upgrade, a second set-up) may hold the
-# package locks for a while: wait for it rather than fail, up to 30 minutes.
-wait_for_locks() {
-  command -v fuser >/dev/null || return 0  # then apt's own lock timeout waits
-  local waited=0
-  while "${run_as_root[@]}" fuser /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock \
-      /var/lib/apt/lists/lock >/dev/null 2>&1; do
-    [ $waited -eq 0 ] && echo "waiting for another package installer to finish ..."
-    [ $waited -ge 1800 ] && { echo "the package installer still holds its lock" >&2; return 1; }
-    sleep 5
-    waited=$((waited + 5))
-  done
-}
-
+# shellcheck source=package_lock.sh
+source "$(dirname "$0")/package_lock.sh"
 echo "installing: ${missing[*]}"
-apt_options=(-o DPkg::Lock::Timeout=1800)
-wait_for_locks
-"${run_as_root[@]}" apt-get "${apt_options[@]}" update -qq
-wait_for_locks
-DEBIAN_FRONTEND=noninteractive "${run_as_root[@]}" apt-get "${apt_options[@]}" install -y -qq \
+with_package_lock "${run_as_root[@]}" apt-get update -qq
+with_package_lock "${run_as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
   "${missing[@]}"

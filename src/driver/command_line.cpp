@@ -34,7 +34,7 @@ std::string usage_text() {
          "\n"
          "  --once      take every new file of one pass, then end (no wait)\n"
          "  --help      this text\n"
-         "  --version   the version text\n"
+         "  --version   the version text and the release\n"
          "\n"
          "keys: q ends the program (after the current file)\n"
          "\n"

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (line.action == wexa::CommandLine::Action::Version) {
-    std::printf("%s %s\n", wexa::kProgramName.data(), wexa::kVersionText.data());
+    std::printf("%s %s (release %s)\n", wexa::kProgramName.data(), wexa::kVersionText.data(),
+                wexa::kReleaseVersion.data());
     return 0;
   }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "driver/version.hpp"
 #include "io/memory_console.hpp"
 #include "io/text_file.hpp"
 #include "support/fake_platform.hpp"
@@ -100,6 +101,13 @@ TEST(Program, OncePassTakesEveryNewFileAndEndsWithStatusZero) {
   // A second run takes nothing again.
   EXPECT_EQ(run_once(), 0);
   EXPECT_EQ(uploads(), two);
+}
+
+TEST(Program, VersionNamesTheVersionTextAndTheRelease) {
+  TempFolder folder;
+  ASSERT_EQ(testing::run_in_folder(folder.path(), WEXA_PROGRAM, "--version"), 0);
+  EXPECT_EQ(split_lines(folder.read("log.txt")),
+            std::vector<std::string>{"wexa 2h5c (release " + std::string(kReleaseVersion) + ")"});
 }
 #endif
 
