@@ -1,5 +1,6 @@
 #include "driver/startup.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <variant>
 
@@ -20,7 +21,7 @@ std::string banner_text() {
          "  Opera beacon detector  (q quits)";
 }
 
-// The call list and its patterns, with the search-list line. False when a
+// The call list, its patterns and their templates, with the search-list line. False when a
 // callsign cannot be encoded: the program then ends.
 bool load_calls(Station& station, Console& console) {
   const auto home = calls::home_position(station.settings.myqth);
@@ -33,6 +34,9 @@ bool load_calls(Station& station, Console& console) {
     return false;
   }
   station.patterns = std::move(std::get<calls::PatternTable>(patterns));
+  station.templates = detect::TemplateBank(
+      station.patterns, std::min(station.calls.size(), station.patterns.size()),
+      detect::sample_timing(station.settings.opspeed, station.settings.df), station.fft);
   console.write_line(calls::search_list_text(station.calls));
   return true;
 }
