@@ -27,9 +27,9 @@ namespace wexa::detect {
 
 // Working arrays created once at start-up and reused for every peak.
 struct CorrelationBuffers {
-  std::array<float, kBlockFloats> block{};  // records around the peak
-  std::array<float, kBlockFloats> spec2{};  // narrow-band spectrum, then envelope spectrum V
-  LaneScratch lanes;                        // four calls' cross spectra and their transforms
+  BlockArray block{};  // records around the peak
+  BlockArray spec2{};  // narrow-band spectrum, then envelope spectrum V
+  LaneScratch lanes;   // four calls' cross spectra and their transforms
 };
 
 // What one file's correlation reads.

@@ -22,7 +22,7 @@ constexpr bool ends_field(char c) {
 }  // namespace
 
 SpectrumText::SpectrumText(const std::filesystem::path& file, std::size_t buffer_bytes)
-    : file_(std::fopen(file.string().c_str(), "rb")),
+    : file_(open_file(file, "rb")),
       buffer_(std::max(buffer_bytes, 2 * kWindow) + 1, '\0'),
       eof_(file_ == nullptr) {}
 

@@ -13,7 +13,7 @@
 namespace wexa::detect {
 namespace {
 
-using Floats = std::array<float, kBlockFloats>;
+using Floats = BlockArray;
 
 const SampleTiming kDefaultTiming = sample_timing(32.0f, 12000.385f / 25165824.0f);
 
