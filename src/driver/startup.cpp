@@ -12,6 +12,7 @@
 #include "driver/station.hpp"
 #include "driver/version.hpp"
 #include "driver/watch_loop.hpp"
+#include "io/text_file.hpp"
 
 namespace wexa {
 namespace {
@@ -47,8 +48,8 @@ int run_program(const CommandLine& line, const WorkFolder& work, Console& consol
                 Platform& platform) {
   console.clear();
   console.write_line(banner_text());
-  Settings settings =
-      read_settings(work.resolve(settings_file_name(line.name_words)), work.file(kDoneList));
+  Settings settings = read_settings(work.resolve(settings_file_name(line.name_words)));
+  if (settings.emptydirdone) write_file(work.file(kDoneList), "");
   // The peak list, the FFT tables and the work arrays are built here, once.
   auto station = std::make_unique<Station>(work, std::move(settings));
   if (!load_calls(*station, console)) return 0;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const wexa::WorkFolder& work = wexa::fuzz::scratch_folder("settings");
   wexa::Settings settings;
   for (const std::string& line : wexa::split_lines(settings_text)) {
-    wexa::apply_settings_line(settings, line, work.file(wexa::kDoneList));
+    wexa::apply_settings_line(settings, line);
   }
   wexa::derive_settings(settings);
 
