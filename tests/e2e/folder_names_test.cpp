@@ -14,26 +14,35 @@ TEST(FolderNames, NamesOutsideAsciiWorkEverywhere) {
   if (!programs_available()) GTEST_SKIP() << "opera-synth is not built";
   const testing::TempFolder root;
   const std::string work = "Jürgen wexa";
-  const std::string source = root.file("D Empfänger/spektren €").string() + "/";
-  const std::string spectrum = "0spektrum_größe_Ω.txt";
+  const std::string source = "D Empfänger/spektren €";
+  const std::string spectrum = source + "/0spektrum_größe_Ω.txt";
+  const std::string name = "0spektrum_größe_Ω.txt";
   std::filesystem::create_directories(root.file(work));
-  std::filesystem::create_directories(root.file("D Empfänger/spektren €"));
+  std::filesystem::create_directories(root.file(source));
 
   root.write(work + "/Einstellungen_für_Jürgen.ini",
-             "sourcepath=" + source + "\r\npattern=0*.TXT\r\nsleeptime=0\r\nmyqth=JO22DC\r\n");
+             "sourcepath=" + root.file(source).string() +
+                 "/\r\npattern=0*.TXT\r\nsleeptime=0\r\nmyqth=JO22DC\r\n");
   root.write(work + "/callsloc.txt", kCallList);
-  const auto truth = copy_spectrum("beacon-40", root.file("D Empfänger/spektren €/" + spectrum));
+  const auto truth = copy_spectrum("beacon-40", root.file(spectrum));
 
   ASSERT_EQ(
       testing::run_in_folder(root.file(work), WEXA_PROGRAM, "--once Einstellungen_für_Jürgen.ini"),
       0);
   const std::string log = root.read(work + "/log.txt");
-  EXPECT_EQ(root.read(work + "/dirw.txt"), spectrum + "\r\n") << log;
-  EXPECT_EQ(root.read(work + "/dirdone.txt"), spectrum + "\r\n") << log;
-  EXPECT_EQ(root.read(work + "/fft.txt"), root.read("D Empfänger/spektren €/" + spectrum));
-  EXPECT_NE(log.find("processing " + spectrum), std::string::npos) << log;
-  const auto detected = root.read(work + "/detected.txt");
+  EXPECT_EQ(root.read(work + "/dirw.txt"), name + "\r\n") << log;
+  EXPECT_EQ(root.read(work + "/dirdone.txt"), name + "\r\n") << log;
+  EXPECT_TRUE(root.read(work + "/fft.txt") == root.read(spectrum))
+      << "the local copy differs from the spectrum";
+  EXPECT_NE(log.find("processing " + name), std::string::npos) << log;
+
+  // The detections are those of the same spectrum in a folder named in ASCII.
+  const OperatorFolder ascii;
+  ascii.add_spectrum("0spectrum.txt", "beacon-40");
+  ASSERT_EQ(ascii.run_wexa(), 0);
+  const std::string detected = root.read(work + "/detected.txt");
   EXPECT_NE(detected.find(truth.at(0).call), std::string::npos) << log;
+  EXPECT_EQ(detected, ascii.folder().read("detected.txt"));
 }
 
 }  // namespace
