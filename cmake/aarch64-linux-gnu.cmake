@@ -10,6 +10,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # One self-contained program: nothing to install on the board but the file.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# ctest runs the test programs under qemu-user (-L for the dynamic loader of
-# anything not built static, such as GoogleTest's discovery runs).
+# ctest runs the test programs under qemu-user; -L lets it find the ARM loader
+# and libraries should a program ever be linked dynamically.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)

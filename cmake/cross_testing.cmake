@@ -6,9 +6,12 @@ set(WEXA_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources fo
 set(WEXA_NATIVE_SYNTH ${PROJECT_SOURCE_DIR}/build/opera-synth
     CACHE FILEPATH "opera-synth of the native build, writes the end-to-end tests' spectra")
 
+# Without them the programs are still built, the tests not.
 if(NOT EXISTS ${WEXA_GOOGLETEST_SOURCE}/CMakeLists.txt)
-  message(FATAL_ERROR "GoogleTest sources not found in ${WEXA_GOOGLETEST_SOURCE} "
-                      "(apt-get install googletest)")
+  message(WARNING "GoogleTest sources not found in ${WEXA_GOOGLETEST_SOURCE} "
+                  "(apt-get install googletest): the tests are not built")
+  set(WEXA_BUILD_TESTS OFF)
+  return()
 endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -18,7 +21,7 @@ add_subdirectory(${WEXA_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUD
 # Wine makes its prefix on first use, which takes longer than ctest grants the
 # listing of a test program's tests: make it now.
 if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR AND NOT EXISTS ${CMAKE_BINARY_DIR}/wine/system.reg)
-  message(STATUS "Making the Wine prefix build-windows/wine")
+  message(STATUS "Making the Wine prefix ${CMAKE_BINARY_DIR}/wine")
   execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
                   OUTPUT_QUIET ERROR_QUIET)
 endif()
