@@ -172,6 +172,86 @@ void check_options(Parser& parser, const SynthOptions& options) {
   }
 }
 
+// The command line as it is being read.
+struct Reading {
+  SynthOptions options;
+  double default_opspeed = 0.0;                        // for beacons that give none
+  std::vector<std::optional<double>> beacon_opspeeds;  // per beacon, when it gives one
+  Parser parser;
+};
+
+struct FlagOption {
+  std::string_view name;
+  void (*apply)(SynthOptions& options);
+};
+
+constexpr FlagOption kFlagOptions[] = {
+    {"--no-noise", [](SynthOptions& o) { o.noise = false; }},
+    {"--lf", [](SynthOptions& o) { o.line_end = LineEnd::Lf; }},
+};
+
+struct ValueOption {
+  std::string_view name;
+  void (*apply)(Reading& reading, std::string_view value);
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--out", [](Reading& r, std::string_view v) { r.options.out = std::string(v); }},
+    {"--truth", [](Reading& r, std::string_view v) { r.options.truth = std::string(v); }},
+    {"--date",
+     [](Reading& r, std::string_view v) {
+       r.options.date = r.parser.number<std::int32_t>(v, "--date");
+     }},
+    {"--time",
+     [](Reading& r, std::string_view v) {
+       r.options.time = r.parser.number<std::int32_t>(v, "--time");
+     }},
+    {"--bins",
+     [](Reading& r, std::string_view v) {
+       r.options.bins = r.parser.number<std::int64_t>(v, "--bins");
+     }},
+    {"--seed",
+     [](Reading& r, std::string_view v) {
+       r.options.seed = r.parser.number<std::uint64_t>(v, "--seed");
+     }},
+    {"--sr",
+     [](Reading& r, std::string_view v) {
+       r.options.sr = static_cast<float>(r.parser.number<double>(v, "--sr"));
+     }},
+    {"--dec",
+     [](Reading& r, std::string_view v) {
+       r.options.dec = static_cast<float>(r.parser.number<double>(v, "--dec"));
+     }},
+    {"--fc",
+     [](Reading& r, std::string_view v) { r.options.fc_hz = r.parser.number<double>(v, "--fc"); }},
+    {"--spotdelay",
+     [](Reading& r, std::string_view v) {
+       r.options.spotdelay_s = r.parser.number<double>(v, "--spotdelay");
+     }},
+    {"--opspeed",
+     [](Reading& r, std::string_view v) {
+       r.default_opspeed = r.parser.number<double>(v, "--opspeed");
+     }},
+    {"--beacon",
+     [](Reading& r, std::string_view v) {
+       std::optional<double> opspeed;
+       r.options.beacons.push_back(r.parser.beacon(v, opspeed));
+       r.beacon_opspeeds.push_back(opspeed);
+     }},
+    {"--carrier",
+     [](Reading& r, std::string_view v) { r.options.carriers.push_back(r.parser.carrier(v)); }},
+    {"--loran",
+     [](Reading& r, std::string_view v) { r.options.lorans.push_back(r.parser.loran(v)); }},
+};
+
+template <typename Option, std::size_t N>
+const Option* find_option(const Option (&table)[N], std::string_view name) {
+  for (const Option& option : table) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 SpanLayout layout_of(const SynthOptions& options) {
@@ -183,16 +263,7 @@ SpanLayout layout_of(const SynthOptions& options) {
 }
 
 ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) {
-  const Settings wexa_defaults = default_settings();
   ParsedCommandLine parsed;
-  SynthOptions& options = parsed.options;
-  options.sr = wexa_defaults.sr;
-  options.dec = wexa_defaults.dec;
-  options.fc_hz = wexa_defaults.fc;
-  options.spotdelay_s = wexa_defaults.spotdelay;
-  double default_opspeed = wexa_defaults.opspeed;
-  std::vector<std::optional<double>> beacon_opspeeds;
-
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") {
       parsed.action = ParsedCommandLine::Action::Help;
@@ -200,15 +271,18 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
     }
   }
 
-  Parser parser;
+  const Settings wexa_defaults = default_settings();
+  Reading reading;
+  reading.options.sr = wexa_defaults.sr;
+  reading.options.dec = wexa_defaults.dec;
+  reading.options.fc_hz = wexa_defaults.fc;
+  reading.options.spotdelay_s = wexa_defaults.spotdelay;
+  reading.default_opspeed = wexa_defaults.opspeed;
+  Parser& parser = reading.parser;
   for (std::size_t i = 0; i < arguments.size() && !parser.failed(); ++i) {
     const std::string& option = arguments[i];
-    if (option == "--no-noise") {
-      options.noise = false;
-      continue;
-    }
-    if (option == "--lf") {
-      options.line_end = LineEnd::Lf;
+    if (const FlagOption* flag = find_option(kFlagOptions, option)) {
+      flag->apply(reading.options);
       continue;
     }
     if (i + 1 == arguments.size() || option.rfind("--", 0) != 0) {
@@ -217,48 +291,22 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
       break;
     }
     const std::string_view value = arguments[++i];
-    if (option == "--out") {
-      options.out = std::string(value);
-    } else if (option == "--truth") {
-      options.truth = std::string(value);
-    } else if (option == "--date") {
-      options.date = parser.number<std::int32_t>(value, "--date");
-    } else if (option == "--time") {
-      options.time = parser.number<std::int32_t>(value, "--time");
-    } else if (option == "--bins") {
-      options.bins = parser.number<std::int64_t>(value, "--bins");
-    } else if (option == "--seed") {
-      options.seed = parser.number<std::uint64_t>(value, "--seed");
-    } else if (option == "--sr") {
-      options.sr = static_cast<float>(parser.number<double>(value, "--sr"));
-    } else if (option == "--dec") {
-      options.dec = static_cast<float>(parser.number<double>(value, "--dec"));
-    } else if (option == "--fc") {
-      options.fc_hz = parser.number<double>(value, "--fc");
-    } else if (option == "--spotdelay") {
-      options.spotdelay_s = parser.number<double>(value, "--spotdelay");
-    } else if (option == "--opspeed") {
-      default_opspeed = parser.number<double>(value, "--opspeed");
-    } else if (option == "--beacon") {
-      std::optional<double> opspeed;
-      options.beacons.push_back(parser.beacon(value, opspeed));
-      beacon_opspeeds.push_back(opspeed);
-    } else if (option == "--carrier") {
-      options.carriers.push_back(parser.carrier(value));
-    } else if (option == "--loran") {
-      options.lorans.push_back(parser.loran(value));
+    if (const ValueOption* valued = find_option(kValueOptions, option)) {
+      valued->apply(reading, value);
     } else {
       parser.fail("unknown option " + in_quotes(option));
     }
   }
+  SynthOptions& options = reading.options;
   for (std::size_t b = 0; b < options.beacons.size(); ++b) {
-    options.beacons[b].opspeed = beacon_opspeeds[b].value_or(default_opspeed);
+    options.beacons[b].opspeed = reading.beacon_opspeeds[b].value_or(reading.default_opspeed);
   }
   if (!parser.failed()) check_options(parser, options);
   if (parser.failed()) {
     parsed.error = parser.error();
     return parsed;
   }
+  parsed.options = std::move(options);
   parsed.action = ParsedCommandLine::Action::Generate;
   return parsed;
 }
