@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "calls/opera_encoder.hpp"
 #include "io/settings.hpp"
@@ -192,56 +193,60 @@ constexpr FlagOption kFlagOptions[] = {
 
 struct ValueOption {
   std::string_view name;
-  void (*apply)(Reading& reading, std::string_view value);
+  void (*apply)(Reading& reading, std::string_view name, std::string_view value);
 };
 
+// A number option into its field of the options; a float field is read as a
+// double and rounded once.
+template <auto Field>
+void set_number(Reading& reading, std::string_view name, std::string_view value) {
+  auto& field = reading.options.*Field;
+  using T = std::remove_reference_t<decltype(field)>;
+  if constexpr (std::is_same_v<T, float>) {
+    field = static_cast<float>(reading.parser.number<double>(value, name));
+  } else {
+    field = reading.parser.number<T>(value, name);
+  }
+}
+
+template <auto Field>
+void set_path(Reading& reading, std::string_view, std::string_view value) {
+  reading.options.*Field = std::string(value);
+}
+
+void set_default_opspeed(Reading& reading, std::string_view name, std::string_view value) {
+  reading.default_opspeed = reading.parser.number<double>(value, name);
+}
+
+void add_beacon(Reading& reading, std::string_view, std::string_view value) {
+  std::optional<double> opspeed;
+  reading.options.beacons.push_back(reading.parser.beacon(value, opspeed));
+  reading.beacon_opspeeds.push_back(opspeed);
+}
+
+void add_carrier(Reading& reading, std::string_view, std::string_view value) {
+  reading.options.carriers.push_back(reading.parser.carrier(value));
+}
+
+void add_loran(Reading& reading, std::string_view, std::string_view value) {
+  reading.options.lorans.push_back(reading.parser.loran(value));
+}
+
 constexpr ValueOption kValueOptions[] = {
-    {"--out", [](Reading& r, std::string_view v) { r.options.out = std::string(v); }},
-    {"--truth", [](Reading& r, std::string_view v) { r.options.truth = std::string(v); }},
-    {"--date",
-     [](Reading& r, std::string_view v) {
-       r.options.date = r.parser.number<std::int32_t>(v, "--date");
-     }},
-    {"--time",
-     [](Reading& r, std::string_view v) {
-       r.options.time = r.parser.number<std::int32_t>(v, "--time");
-     }},
-    {"--bins",
-     [](Reading& r, std::string_view v) {
-       r.options.bins = r.parser.number<std::int64_t>(v, "--bins");
-     }},
-    {"--seed",
-     [](Reading& r, std::string_view v) {
-       r.options.seed = r.parser.number<std::uint64_t>(v, "--seed");
-     }},
-    {"--sr",
-     [](Reading& r, std::string_view v) {
-       r.options.sr = static_cast<float>(r.parser.number<double>(v, "--sr"));
-     }},
-    {"--dec",
-     [](Reading& r, std::string_view v) {
-       r.options.dec = static_cast<float>(r.parser.number<double>(v, "--dec"));
-     }},
-    {"--fc",
-     [](Reading& r, std::string_view v) { r.options.fc_hz = r.parser.number<double>(v, "--fc"); }},
-    {"--spotdelay",
-     [](Reading& r, std::string_view v) {
-       r.options.spotdelay_s = r.parser.number<double>(v, "--spotdelay");
-     }},
-    {"--opspeed",
-     [](Reading& r, std::string_view v) {
-       r.default_opspeed = r.parser.number<double>(v, "--opspeed");
-     }},
-    {"--beacon",
-     [](Reading& r, std::string_view v) {
-       std::optional<double> opspeed;
-       r.options.beacons.push_back(r.parser.beacon(v, opspeed));
-       r.beacon_opspeeds.push_back(opspeed);
-     }},
-    {"--carrier",
-     [](Reading& r, std::string_view v) { r.options.carriers.push_back(r.parser.carrier(v)); }},
-    {"--loran",
-     [](Reading& r, std::string_view v) { r.options.lorans.push_back(r.parser.loran(v)); }},
+    {"--out", set_path<&SynthOptions::out>},
+    {"--truth", set_path<&SynthOptions::truth>},
+    {"--date", set_number<&SynthOptions::date>},
+    {"--time", set_number<&SynthOptions::time>},
+    {"--bins", set_number<&SynthOptions::bins>},
+    {"--seed", set_number<&SynthOptions::seed>},
+    {"--sr", set_number<&SynthOptions::sr>},
+    {"--dec", set_number<&SynthOptions::dec>},
+    {"--fc", set_number<&SynthOptions::fc_hz>},
+    {"--spotdelay", set_number<&SynthOptions::spotdelay_s>},
+    {"--opspeed", set_default_opspeed},
+    {"--beacon", add_beacon},
+    {"--carrier", add_carrier},
+    {"--loran", add_loran},
 };
 
 template <typename Option, std::size_t N>
@@ -292,7 +297,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
     }
     const std::string_view value = arguments[++i];
     if (const ValueOption* valued = find_option(kValueOptions, option)) {
-      valued->apply(reading, value);
+      valued->apply(reading, valued->name, value);
     } else {
       parser.fail("unknown option " + in_quotes(option));
     }
