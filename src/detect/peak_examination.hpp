@@ -1,7 +1,7 @@
 #pragma once
-// The correlation stage of one spectrum file: every selected peak, strongest
-// first, is turned into an envelope, a signal-to-noise estimate and the best
-// matching call of the list; matches above the threshold become detections.
+// The examination of a file's peaks: every selected peak, strongest first, is
+// turned into an envelope, a signal-to-noise estimate and the best matching
+// call of the list; matches above the threshold become detections.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -63,8 +63,8 @@ struct PeakOutcome {
   std::optional<MergedDetection> merged;  // with a detection
 };
 
-// Examines peak `index` of the list (index < its size): progress line, optional "outx.txt" and
-// detail line, and the detection when there is one.
+// Examines peak `index` of the list (index < its size): progress line,
+// optional "outx.txt" and detail line, and the detection when there is one.
 PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                          spectrum::SpectrumStore& store, FftEngine& fft,
                          CorrelationBuffers& buffers, DetectionTable& table, Console& console);

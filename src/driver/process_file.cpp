@@ -24,11 +24,11 @@ void process_file(Station& station, Console& console, Platform& platform) {
 
   const detect::PeakContext context{settings,      station.calls, station.templates,
                                     station.peaks, intake.span,   work.file(kOutx)};
-  const detect::PeakLoopResult peaks = detect::process_peaks(
+  const detect::PeakLoopResult examined = detect::process_peaks(
       context, store, station.fft, station.buffers, station.detections, console);
   station.detections.show_and_write(settings, work.file(kDetected), console);
   store.close();
-  if (peaks.stop_requested) station.run.quitflag = true;
+  if (examined.stop_requested) station.run.quitflag = true;
 }
 
 }  // namespace wexa
