@@ -1,6 +1,7 @@
 #include "driver/startup.hpp"
 
 #include <memory>
+#include <random>
 #include <variant>
 
 #include "calls/call_list.hpp"
@@ -15,10 +16,10 @@
 namespace wexa {
 namespace {
 
-std::string banner_text() {
-  return std::string(kProgramName) + " " + std::string(kVersionText) +
-         "  Opera beacon detector  (q quits)";
-}
+// "wexa 2h5c", also the software named in spots.
+std::string banner_name() { return std::string(kProgramName) + " " + std::string(kVersionText); }
+
+std::string banner_text() { return banner_name() + "  Opera beacon detector  (q quits)"; }
 
 // The call list and its patterns, with the search-list line. False when a
 // callsign cannot be encoded: the program then ends.
@@ -47,12 +48,19 @@ int run_program(const CommandLine& line, const WorkFolder& work, Console& consol
       read_settings(work.resolve(settings_file_name(line.name_words)), work.file(kDoneList));
   // The peak list, the FFT tables and the work arrays are built here, once.
   auto station = std::make_unique<Station>(work, std::move(settings));
+  // A fresh observation domain per run tells the network one run from the next.
+  station->reporter =
+      spotting::start_reporter(station->settings, banner_name(), std::random_device{}(), console);
   if (!load_calls(*station, console)) return 0;
 
+  const auto send_due_spots = [&] {
+    if (station->reporter) station->reporter->poll(platform, console);
+  };
   run_watch_loop(
       {station->settings, station->work, station->run, console, platform},
       [&] { process_file(*station, console, platform); },
-      line.once ? WatchMode::OnePass : WatchMode::UntilQuit);
+      line.once ? WatchMode::OnePass : WatchMode::UntilQuit, send_due_spots);
+  if (station->reporter) station->reporter->finish(platform, console);
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // Everything the run keeps, owned by main and handed to every step.
+#include <optional>
+
 #include "calls/call_table.hpp"
 #include "calls/pattern_table.hpp"
 #include "detect/detection_table.hpp"
@@ -9,6 +11,7 @@
 #include "io/settings.hpp"
 #include "io/work_folder.hpp"
 #include "spectrum/peak_list.hpp"
+#include "spotting/spot_reporter.hpp"
 
 namespace wexa {
 
@@ -25,6 +28,7 @@ struct Station {
   spectrum::PeakList peaks;            // npm slots, overwritten per file
   detect::DetectionTable detections;   // grows over the run
   RunState run;
+  std::optional<spotting::SpotReporter> reporter;  // with pskreporter on
 };
 
 }  // namespace wexa
