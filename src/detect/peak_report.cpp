@@ -26,10 +26,10 @@ void show_progress_line(Console& console, int peak_number, double peakfreq, floa
   console.put_cursor(std::nullopt, 1);
 }
 
-void write_outx(const std::filesystem::path& file, std::span<const float, 2048> work) {
+void write_outx(const std::filesystem::path& file, ConstFloatBlock work) {
   std::string text;
-  text.reserve(1024 * 32);
-  for (std::size_t n = 0; n < 1024; ++n) {
+  text.reserve(kBlockPositions * 32);
+  for (std::size_t n = 0; n < kBlockPositions; ++n) {
     text += format::print_float(work[2 * n]);
     text += format::print_float(work[2 * n + 1]);
     text += kLineEnd;

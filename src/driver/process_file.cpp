@@ -23,7 +23,7 @@ void process_file(Station& station, Console& console, Platform& platform) {
   spectrum::CandidateList candidates = spectrum::search_peaks(store, settings);
   spectrum::select_peaks(candidates, settings, store.nrec(), console, station.peaks);
 
-  const detect::PeakContext context{settings,      station.calls, station.patterns,
+  const detect::PeakContext context{settings,      station.calls, station.templates,
                                     station.peaks, intake.span,   work.file(kOutx)};
   const detect::PeakLoopResult peaks = detect::process_peaks(
       context, store, station.fft, station.buffers, station.detections, console);
@@ -32,7 +32,7 @@ void process_file(Station& station, Console& console, Platform& platform) {
   if (station.reporter) {
     spot_new_detections(peaks.detections, settings.fc, *station.reporter, platform, console);
   }
-  if (peaks.stop_requested) station.run.quitflag = 1;
+  if (peaks.stop_requested) station.run.quitflag = true;
 }
 
 }  // namespace wexa

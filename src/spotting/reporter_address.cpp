@@ -4,12 +4,13 @@
 #include <charconv>
 #include <string>
 
+#include "format/ascii.hpp"
+
 namespace wexa::spotting {
 namespace {
 
 bool usable_port(std::string_view port) {
-  if (port.empty() || port.size() > 5 ||
-      !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), ascii::is_digit)) {
     return false;
   }
   int value = 0;

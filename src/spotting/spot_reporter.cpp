@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "format/ascii.hpp"
 #include "spotting/reporter_address.hpp"
 
 namespace wexa::spotting {
@@ -31,9 +32,7 @@ std::string spots_text(std::size_t count) {
 
 std::string network_callsign(std::string_view call) {
   std::string text = cut(call);
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : text) c = ascii::to_upper(c);
   return text;
 }
 

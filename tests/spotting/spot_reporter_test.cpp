@@ -118,7 +118,7 @@ TEST(StartReporter, OnlyWithAnAddressAndACallsign) {
   for (const Case& c : cases) {
     Settings settings = default_settings();
     for (const std::string& line : split_lines(c.settings_lines)) {
-      apply_settings_line(settings, line, "unused-done-list.txt");
+      apply_settings_line(settings, line);
     }
     MemoryConsole console;
     const auto reporter = start_reporter(settings, "wexa 2h5c", 1, console);
