@@ -81,12 +81,20 @@ std::optional<spotting::Spot> spot_of_row(std::string_view row, double fc_hz) {
   return spot;
 }
 
-void spot_new_detections(const std::vector<detect::MergedDetection>& detections, double fc_hz,
-                         spotting::SpotReporter& reporter, Platform& platform, Console& console) {
+void spot_new_detections(const std::vector<detect::MergedDetection>& detections,
+                         const Settings& settings, spotting::SpotReporter& reporter,
+                         Platform& platform, Console& console) {
   for (const detect::MergedDetection& detection : detections) {
     if (detection.outcome != detect::MergeOutcome::Added) continue;
-    if (const auto spot = spot_of_row(detection.row, fc_hz))
+    // Above 2, verbose lists every peak's best call: only a score that shows
+    // above the threshold is a detection for the world.
+    if (settings.verbose > 2 &&
+        !(read_number(columns(detection.row, 71, 74)) > settings.thresholddbcor)) {
+      continue;
+    }
+    if (const auto spot = spot_of_row(detection.row, settings.fc)) {
       reporter.offer(*spot, platform, console);
+    }
   }
   reporter.poll(platform, console);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // New detections become spots: a row the table has just added is spotted;
-// one that only replaced or folded into a row of the same event is not.
+// one that only replaced or folded into a row of the same event is not, and
+// neither is a row that verbose > 2 lists below thresholddbcor.
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "detect/detection_table.hpp"
 #include "io/console.hpp"
 #include "io/platform.hpp"
+#include "io/settings.hpp"
 #include "spotting/ipfix_message.hpp"
 #include "spotting/spot_reporter.hpp"
 
@@ -23,7 +25,8 @@ namespace wexa {
 std::optional<spotting::Spot> spot_of_row(std::string_view row, double fc_hz);
 
 // Offers the spot of every Added detection, then sends what is due.
-void spot_new_detections(const std::vector<detect::MergedDetection>& detections, double fc_hz,
-                         spotting::SpotReporter& reporter, Platform& platform, Console& console);
+void spot_new_detections(const std::vector<detect::MergedDetection>& detections,
+                         const Settings& settings, spotting::SpotReporter& reporter,
+                         Platform& platform, Console& console);
 
 }  // namespace wexa

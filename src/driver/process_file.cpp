@@ -30,7 +30,7 @@ void process_file(Station& station, Console& console, Platform& platform) {
   station.detections.show_and_write(settings, work.file(kDetected), console);
   store.close();
   if (station.reporter) {
-    spot_new_detections(peaks.detections, settings.fc, *station.reporter, platform, console);
+    spot_new_detections(peaks.detections, settings, *station.reporter, platform, console);
   }
   if (peaks.stop_requested) station.run.quitflag = true;
 }

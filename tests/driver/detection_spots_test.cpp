@@ -69,19 +69,30 @@ TEST(SpotOfRow, AnUnreadableDateOrTimeGivesNoSpot) {
   EXPECT_FALSE(spot_of_row("", kFc));
 }
 
-TEST(SpotNewDetections, OnlyAddedRowsAreSpotted) {
+TEST(SpotNewDetections, OnlyAddedRowsAreSpottedAndWithVerboseAbove2OnlyAboveTheThreshold) {
   testing::FakePlatform platform;
   MemoryConsole console;
   spotting::SpotReporter reporter({"127.0.0.1", "14739"}, {"Q9TST", "JO22DC", "wexa", ""}, 1);
-  const std::vector<detect::MergedDetection> detections{
+  Settings settings = default_settings();
+  std::vector<detect::MergedDetection> detections{
       {detect::MergeOutcome::Added, row("2026-12-22 12:16:50", "Q1XYZ ", "137550.050Hz", "-4")},
       {detect::MergeOutcome::Replaced, row("2026-12-22 12:16:52", "Q1XYZ ", "137550.050Hz", "-3")},
       {detect::MergeOutcome::Folded, row("2026-12-22 12:20:00", "Q2ABC ", "137530.050Hz", "-3")},
       {detect::MergeOutcome::Added, row("2026-12-22 12:30:00", "Q3DEF ", "137570.050Hz", "-3")},
   };
-  spot_new_detections(detections, kFc, reporter, platform, console);
+  spot_new_detections(detections, settings, reporter, platform, console);
   EXPECT_EQ(reporter.waiting(), 2u);
   EXPECT_TRUE(platform.datagrams().empty());  // not due yet
+
+  // Rows scored 20.1 dB (see row()); one of 15.0 dB is listed by verbose 3 only.
+  settings.verbose = 3;
+  detections = {
+      {detect::MergeOutcome::Added, row("2026-12-22 13:00:00", "Q1XYZ ", "137550.050Hz", "-4")},
+      {detect::MergeOutcome::Added, row("2026-12-22 13:10:00", "Q2ABC ", "137530.050Hz", "-4")},
+  };
+  detections[1].row.replace(70, 6, "15.0dB");
+  spot_new_detections(detections, settings, reporter, platform, console);
+  EXPECT_EQ(reporter.waiting(), 3u);
 }
 
 }  // namespace
