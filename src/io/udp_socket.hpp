@@ -1,12 +1,10 @@
 #pragma once
 // The little of BSD sockets / Winsock that sending UDP datagrams needs, the
-// same on every system; udp_socket_posix.cpp and udp_socket_win32.cpp hold
-// the two sides.
-#include <algorithm>
+// same on every system: udp_lookup.cpp looks names up through getaddrinfo,
+// which both have; udp_socket_posix.cpp and udp_socket_win32.cpp hold the rest.
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,24 +26,10 @@ struct Lookup {
 // Looks `host` up (blocking, so called away from the watch loop).
 Lookup look_up(const std::string& host, const std::string& port);
 
-// The addresses of a getaddrinfo list (the same struct on both systems),
-// those of `ipv4_family` first.
-template <typename AddrInfo>
-Lookup addresses_of(const AddrInfo* found, int ipv4_family) {
-  Lookup lookup;
-  for (const AddrInfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-    if (entry->ai_addrlen > sizeof(Address::storage)) continue;
-    Address address;
-    std::memcpy(address.storage.data(), entry->ai_addr, entry->ai_addrlen);
-    address.length = entry->ai_addrlen;
-    address.family = entry->ai_family;
-    lookup.addresses.push_back(address);
-  }
-  std::stable_partition(lookup.addresses.begin(), lookup.addresses.end(),
-                        [&](const Address& address) { return address.family == ipv4_family; });
-  if (lookup.addresses.empty()) lookup.error = "no usable address";
-  return lookup;
-}
+// What the two systems' sides provide to the lookup: whether the socket
+// library is ready (Winsock needs starting), and the words of a getaddrinfo status.
+bool socket_library_ready();
+std::string lookup_error_text(int status);
 
 enum class SendStatus { Sent, WouldBlock, Failed };
 

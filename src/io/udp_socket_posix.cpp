@@ -12,17 +12,9 @@
 
 namespace wexa::udp {
 
-Lookup look_up(const std::string& host, const std::string& port) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* found = nullptr;
-  const int status = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
-  if (status != 0) return {{}, gai_strerror(status)};
-  Lookup lookup = addresses_of(found, AF_INET);
-  freeaddrinfo(found);
-  return lookup;
-}
+bool socket_library_ready() { return true; }
+
+std::string lookup_error_text(int status) { return gai_strerror(status); }
 
 Socket::~Socket() { close(); }
 

@@ -34,18 +34,9 @@ std::string error_text(int code) {
 
 }  // namespace
 
-Lookup look_up(const std::string& host, const std::string& port) {
-  if (!winsock_started()) return {{}, "Winsock did not start"};
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* found = nullptr;
-  const int status = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
-  if (status != 0) return {{}, error_text(status)};
-  Lookup lookup = addresses_of(found, AF_INET);
-  freeaddrinfo(found);
-  return lookup;
-}
+bool socket_library_ready() { return winsock_started(); }
+
+std::string lookup_error_text(int status) { return error_text(status); }
 
 Socket::~Socket() { close(); }
 
