@@ -42,16 +42,6 @@ struct PeakContext {
   std::filesystem::path outx_file;  // written for peak number outxpeak
 };
 
-// The values that describe a peak before its envelope is looked at.
-struct PeakValues {
-  double peakfreq_hz = 0.0;
-  float peakdb = 0.0f;     // [dB] margin over the local noise
-  float peakbw_hz = 0.0f;  // [Hz] (hi - lo) * df
-};
-
-PeakValues peak_values(const spectrum::Candidate& peak, std::int32_t nrec,
-                       const Settings& settings);
-
 // The best call of the list for one envelope spectrum. Without a call that
 // scored above -1 dB (an empty list, say) `call` stays empty.
 struct BestCall {
@@ -59,12 +49,6 @@ struct BestCall {
   std::optional<std::size_t> call;  // call table index
   float start_h = 0.0f;             // [h] start of its transmission
 };
-
-// Every template of `templates` against V, in call order; an equal score
-// keeps the earlier call.
-BestCall find_best_call(const TemplateBank& templates, ConstFloatBlock envelope_spectrum,
-                        SampleTiming timing, float starttime_h, const FftEngine& engine,
-                        LaneScratch& scratch);
 
 enum class PeakVerdict {
   Detected,        // reported and merged into the detection table

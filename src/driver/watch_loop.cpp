@@ -7,6 +7,12 @@
 namespace wexa {
 namespace {
 
+// True when `name` is a whole line of the done list, byte for byte.
+bool is_done(const WorkFolder& work, const std::string& name) {
+  const auto lines = read_lines(work.file(kDoneList));
+  return std::find(lines.begin(), lines.end(), name) != lines.end();
+}
+
 void take_new_file(WatchContext& context, const std::string& name,
                    const std::function<void()>& process_file) {
   if (is_done(context.work, name)) return;
@@ -42,11 +48,6 @@ void run_pass(WatchContext& context, const std::function<void()>& process_file, 
 }
 
 }  // namespace
-
-bool is_done(const WorkFolder& work, const std::string& name) {
-  const auto lines = read_lines(work.file(kDoneList));
-  return std::find(lines.begin(), lines.end(), name) != lines.end();
-}
 
 void run_watch_loop(WatchContext context, const std::function<void()>& process_file, WatchMode mode,
                     const std::function<void()>& after_pass) {
