@@ -68,6 +68,26 @@ TEST_F(Spotting, OffByDefaultNothingReachesThePlatformsSocket) {
   EXPECT_FALSE(datagrams_of_run(on).empty());
 }
 
+TEST_F(Spotting, InTheWatchLoopSpotsGoOutOnceTheOldestHasWaitedFiveMinutes) {
+  const OperatorFolder station("mycall=Q9TST\npskreporter=127.0.0.1:9\nsleeptime=60\n");
+  add_two_spectra(station);
+  WorkFolder work;
+  work.dir = station.folder().path();
+  MemoryConsole console;
+  testing::FakePlatform platform;
+  std::vector<std::size_t> waits_before_datagram;
+  platform.on_call = [&](const testing::FakePlatform::Call& call) {
+    if (call.kind == testing::FakePlatform::Call::Kind::Datagram) {
+      waits_before_datagram.push_back(platform.waits().size());
+      EXPECT_EQ(call.seconds, 0.0) << "the loop never waits for the network";
+    }
+    if (platform.waits().size() == 8) console.press("q");
+  };
+  run_program(CommandLine{}, work, console, platform);
+  // Both files come in the first pass; each pass waits 60 s.
+  EXPECT_EQ(waits_before_datagram, std::vector<std::size_t>{5});
+}
+
 TEST_F(Spotting, ALoopbackCollectorReceivesEveryNewDetectionOnce) {
   testing::UdpListener collector;
   ASSERT_TRUE(collector.listening());
