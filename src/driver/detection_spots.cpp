@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "format/ascii.hpp"
 #include "io/number_reader.hpp"
@@ -72,7 +73,8 @@ std::int8_t snr_db(double shown_db) {
 
 std::optional<spotting::Spot> spot_of_row(std::string_view row, double fc_hz) {
   const std::optional<std::int64_t> moment = moment_of(columns(row, 1, 19));
-  if (!moment || *moment < 0 || *moment > std::int64_t{UINT32_MAX}) return std::nullopt;
+  if (!moment || *moment < 0 || *moment > std::int64_t{std::numeric_limits<std::uint32_t>::max()})
+    return std::nullopt;
   spotting::Spot spot;
   spot.callsign = spotting::network_callsign(trim_blanks(columns(row, 21, 26)));
   spot.frequency_hz = frequency_hz(read_number(columns(row, 36, 45)), fc_hz);

@@ -97,8 +97,8 @@ std::optional<SpotReporter> start_reporter(const Settings& settings, std::string
   const DatagramDestination& to = std::get<DatagramDestination>(address);
   Receiver receiver{network_callsign(settings.mycall), cut(settings.myqth), cut(software),
                     cut(settings.antenna)};
-  console.write_line(std::string(kPrefix) + "spots of " + receiver.callsign + " to " + to.host +
-                     ":" + to.port);
+  console.write_line(std::string(kPrefix) + "spots of " + receiver.callsign + " at " +
+                     receiver.locator + " to " + to.host + ":" + to.port);
   return SpotReporter(to, std::move(receiver), observation_domain);
 }
 
