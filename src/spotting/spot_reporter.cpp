@@ -1,6 +1,5 @@
 #include "spotting/spot_reporter.hpp"
 
-#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -15,10 +14,10 @@ constexpr std::size_t kStatusWidth = 79;  // row 1, clear of the last column
 
 std::string cut(std::string_view text) { return std::string(text.substr(0, kLongestTextBytes)); }
 
-// On row 1, over what stood there.
+// On row 1, over all that stood there, and no longer than the row.
 void show_status(Console& console, const std::string& text) {
   std::string line = std::string(kPrefix) + text;
-  line.resize(std::max(line.size(), kStatusWidth), ' ');
+  line.resize(kStatusWidth, ' ');
   console.put_cursor(1, 1);
   console.write(line);
   console.put_cursor(1, 1);
