@@ -47,6 +47,10 @@ cmake -E chdir "$work" cmake -E tar xf "$PWD/$zip"
 windows=$work/wexa-${version}-win64
 native=$work/native
 grep -q $'^sourcepath=c:\\\\spectrum\\\\\r$' "$windows/wexa.ini" || fail "$zip: wexa.ini lacks sourcepath=c:\\spectrum\\"
+# Every key of the README's settings table has its line in the shipped wexa.ini.
+for key in $(sed -n '/^## Settings/,/^## /s/^| \(`[a-z0-9]*`\(, `[a-z0-9]*`\)*\) |.*/\1/p' README.md | tr -d '`,'); do
+  grep -qiE "^;?$key=" "$windows/wexa.ini" || fail "$zip: wexa.ini has no line for $key"
+done
 for text in wexa.ini callsloc.txt README.txt; do
   ! grep -q $'[^\r]$' "$windows/$text" || fail "$zip: $text has lines without CR LF"
 done

@@ -39,7 +39,12 @@ float transform_envelope(Band band, CorrelationBuffers& buffers, FftEngine& fft)
   return bandgain;
 }
 
-}  // namespace
+// The values that describe a peak before its envelope is looked at.
+struct PeakValues {
+  double peakfreq_hz = 0.0;
+  float peakdb = 0.0f;     // [dB] margin over the local noise
+  float peakbw_hz = 0.0f;  // [Hz] (hi - lo) * df
+};
 
 PeakValues peak_values(const spectrum::Candidate& peak, std::int32_t nrec,
                        const Settings& settings) {
@@ -51,6 +56,8 @@ PeakValues peak_values(const spectrum::Candidate& peak, std::int32_t nrec,
   return values;
 }
 
+// Every template of `templates` against V, in call order; an equal score
+// keeps the earlier call.
 BestCall find_best_call(const TemplateBank& templates, ConstFloatBlock envelope_spectrum,
                         SampleTiming timing, float starttime_h, const FftEngine& engine,
                         LaneScratch& scratch) {
@@ -70,6 +77,8 @@ BestCall find_best_call(const TemplateBank& templates, ConstFloatBlock envelope_
   }
   return best;
 }
+
+}  // namespace
 
 PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                          spectrum::SpectrumStore& store, FftEngine& fft,

@@ -1,5 +1,6 @@
 #include "driver/process_file.hpp"
 
+#include "driver/detection_spots.hpp"
 #include "spectrum/intake.hpp"
 #include "spectrum/peak_search.hpp"
 #include "spectrum/peak_selection.hpp"
@@ -24,11 +25,14 @@ void process_file(Station& station, Console& console, Platform& platform) {
 
   const detect::PeakContext context{settings,      station.calls, station.templates,
                                     station.peaks, intake.span,   work.file(kOutx)};
-  const detect::PeakLoopResult peaks = detect::process_peaks(
+  const detect::PeakLoopResult examined = detect::process_peaks(
       context, store, station.fft, station.buffers, station.detections, console);
   station.detections.show_and_write(settings, work.file(kDetected), console);
   store.close();
-  if (peaks.stop_requested) station.run.quitflag = true;
+  if (station.reporter) {
+    spot_new_detections(examined.detections, settings, *station.reporter, platform, console);
+  }
+  if (examined.stop_requested) station.run.quitflag = true;
 }
 
 }  // namespace wexa
