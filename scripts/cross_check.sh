@@ -11,8 +11,10 @@ bash scripts/setup.sh g++-aarch64-linux-gnu g++-mingw-w64-x86-64 qemu-user wine 
 jobs=${JOBS:-$(nproc)}
 
 for preset in release arm64 windows; do
+  targets=(wexa)
+  [ "$preset" = release ] && targets+=(opera-synth)
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs" --target wexa $([ "$preset" = release ] && echo opera-synth)
+  cmake --build --preset "$preset" -j "$jobs" --target "${targets[@]}"
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wexa-cross.XXXXXX")

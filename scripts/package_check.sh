@@ -26,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "package check: $*" >&2; exit 1; }
 
 # The Debian package, installed and removed.
-# shellcheck source=package_lock.sh
+# shellcheck source=SCRIPTDIR/package_lock.sh
 source scripts/package_lock.sh
 with_package_lock "${run_as_root[@]}" dpkg -i "$deb" >/dev/null
 installed_version=$(wexa --version)
@@ -48,6 +48,7 @@ windows=$work/wexa-${version}-win64
 native=$work/native
 grep -q $'^sourcepath=c:\\\\spectrum\\\\\r$' "$windows/wexa.ini" || fail "$zip: wexa.ini lacks sourcepath=c:\\spectrum\\"
 # Every key of the README's settings table has its line in the shipped wexa.ini.
+# shellcheck disable=SC2016 # backquotes of the README, not expansions
 for key in $(sed -n '/^## Settings/,/^## /s/^| \(`[a-z0-9]*`\(, `[a-z0-9]*`\)*\) |.*/\1/p' README.md | tr -d '`,'); do
   grep -qiE "^;?$key=" "$windows/wexa.ini" || fail "$zip: wexa.ini has no line for $key"
 done

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that install packages. Another installer (an
 # unattended upgrade, a second set-up) may hold the package manager's locks
 # for a while: `with_package_lock COMMAND...` runs COMMAND and, while it fails

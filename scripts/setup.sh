@@ -16,7 +16,7 @@ done
 run_as_root=()
 [ "$(id -u)" -eq 0 ] || run_as_root=(sudo)
 
-# shellcheck source=package_lock.sh
+# shellcheck source=SCRIPTDIR/package_lock.sh
 source "$(dirname "$0")/package_lock.sh"
 echo "installing: ${missing[*]}"
 with_package_lock "${run_as_root[@]}" apt-get update -qq
