@@ -1,5 +1,6 @@
 #include "driver/process_file.hpp"
 
+#include "driver/detection_spots.hpp"
 #include "spectrum/intake.hpp"
 #include "spectrum/peak_search.hpp"
 #include "spectrum/peak_selection.hpp"
@@ -28,6 +29,9 @@ void process_file(Station& station, Console& console, Platform& platform) {
       context, store, station.fft, station.buffers, station.detections, console);
   station.detections.show_and_write(settings, work.file(kDetected), console);
   store.close();
+  if (station.reporter) {
+    spot_new_detections(examined.detections, settings, *station.reporter, platform, console);
+  }
   if (examined.stop_requested) station.run.quitflag = true;
 }
 

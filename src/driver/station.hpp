@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "calls/call_table.hpp"
 #include "calls/pattern_table.hpp"
@@ -14,6 +15,7 @@
 #include "io/settings.hpp"
 #include "io/work_folder.hpp"
 #include "spectrum/peak_list.hpp"
+#include "spotting/spot_reporter.hpp"
 
 namespace wexa {
 
@@ -33,6 +35,7 @@ struct Station {
   spectrum::PeakList peaks;            // room for npm, refilled per file
   detect::DetectionTable detections;   // grows over the run
   RunState run;
+  std::optional<spotting::SpotReporter> reporter;  // with pskreporter on
 };
 
 }  // namespace wexa

@@ -47,6 +47,9 @@ constexpr std::array kKeys{
     Key{"outxpeak", &Settings::outxpeak},
     Key{"snroffsetdb", &Settings::snroffsetdb},
     Key{"reverseoutput", &Settings::reverseoutput},
+    Key{"mycall", &Settings::mycall},
+    Key{"pskreporter", &Settings::pskreporter},
+    Key{"antenna", &Settings::antenna},
 };
 
 constexpr std::string_view kEmptyDoneList = "emptydirdone";
