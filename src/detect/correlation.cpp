@@ -6,6 +6,7 @@
 
 #include "detect/correlation_math.hpp"
 #include "detect/correlation_timing.hpp"
+#include "detect/peak_watcher.hpp"
 
 namespace wexa::detect {
 namespace {
@@ -127,13 +128,14 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
 
 void process_peaks(const PeakContext& context, spectrum::SpectrumStore& store, FftEngine& fft,
                    CorrelationBuffers& buffers, DetectionTable& table, Console& console,
-                   RunState& run) {
+                   RunState& run, PeakWatcher* watcher) {
   const spectrum::PeakList& peaks = context.peaks;
   const std::size_t slots = std::min(
       {peaks.peakbin.size(), peaks.peakmargin.size(), peaks.peaklo.size(), peaks.peakhi.size()});
   const std::size_t count = std::min<std::size_t>(std::max<int>(peaks.npeaks, 0), slots);
   for (std::size_t index = 0; index < count; ++index) {
-    examine_peak(context, index, store, fft, buffers, table, console);
+    const PeakOutcome outcome = examine_peak(context, index, store, fft, buffers, table, console);
+    if (watcher != nullptr) watcher->examined({context, index, store.nrec(), outcome, buffers, fft, table});
     if (key_test(console, run)) break;
   }
   table.show_and_write(context.settings, context.folder.file(kDetected), console);

@@ -24,6 +24,8 @@
 
 namespace wexa::detect {
 
+class PeakWatcher;
+
 // Working arrays created once at start-up and reused for every peak.
 struct CorrelationBuffers {
   std::array<float, kBlockFloats> block{};  // records around the peak
@@ -86,9 +88,10 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                          CorrelationBuffers& buffers, DetectionTable& table, Console& console);
 
 // Runs every peak of `context.peaks` (until "q" is taken), then shows the
-// detection table, rewrites "detected.txt" and closes the store.
+// detection table, rewrites "detected.txt" and closes the store. A watcher,
+// when given, sees every peak right after its examination.
 void process_peaks(const PeakContext& context, spectrum::SpectrumStore& store, FftEngine& fft,
                    CorrelationBuffers& buffers, DetectionTable& table, Console& console,
-                   RunState& run);
+                   RunState& run, PeakWatcher* watcher = nullptr);
 
 }  // namespace wexa::detect

@@ -1,5 +1,6 @@
 #include "driver/process_file.hpp"
 
+#include "page/page_writer.hpp"
 #include "spectrum/intake.hpp"
 #include "spectrum/peak_search.hpp"
 #include "spectrum/peak_selection.hpp"
@@ -24,8 +25,11 @@ void process_file(Station& station, Console& console, Platform& platform) {
 
   const detect::PeakContext context{settings,      station.calls, station.patterns,
                                     station.peaks, intake.span,   work};
+  const bool page = settings.page != 0;
+  if (page) station.page.begin_file(station.run.currentfile, station.detections);
   detect::process_peaks(context, store, station.fft, station.buffers, station.detections, console,
-                        station.run);
+                        station.run, page ? &station.page : nullptr);
+  if (page) page::update_page(work, settings, station.run.currentfile, intake.span, station.page);
 }
 
 }  // namespace wexa

@@ -46,6 +46,7 @@ constexpr std::array kKeys{
     Key{"outxpeak", &Settings::outxpeak},
     Key{"snroffsetdb", &Settings::snroffsetdb},
     Key{"reverseoutput", &Settings::reverseoutput},
+    Key{"page", &Settings::page},
 };
 
 constexpr std::string_view kEmptyDoneList = "emptydirdone";

@@ -42,6 +42,7 @@ struct Settings {
   std::int16_t outxpeak = 0;          // peak number (from 1) dumped to outx.txt; 0: none
   float snroffsetdb = 0.0f;           // [dB] added to the SNR
   std::int16_t reverseoutput = 0;     // non-zero: newest detection first
+  std::int16_t page = 0;              // non-zero: detections.html after every file
 
   // Derived once the file has been read.
   float df = 0.0f;         // [Hz] bin spacing sr/dec

@@ -8,6 +8,7 @@
 #include "driver/run_state.hpp"
 #include "driver/settings.hpp"
 #include "driver/work_folder.hpp"
+#include "page/page_recorder.hpp"
 #include "spectrum/peak_list.hpp"
 
 namespace wexa {
@@ -24,6 +25,7 @@ struct Station {
   detect::CorrelationBuffers buffers;  // per-peak work arrays, built once
   spectrum::PeakList peaks;            // npm slots, overwritten per file
   detect::DetectionTable detections;   // grows over the run
+  page::PageRecorder page;             // what the page draws; used only when page=1
   RunState run;
 };
 

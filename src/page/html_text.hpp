@@ -1,0 +1,20 @@
+#pragma once
+// Text that enters the page: callsigns, file names and settings come from
+// files, so every one of them is escaped before it is placed in the markup.
+#include <string>
+#include <string_view>
+
+namespace wexa::page {
+
+// & < > " ' as character references; fit for element text and quoted attributes.
+std::string escape_html(std::string_view text);
+
+// A number with `decimals` digits after the point, "." whatever the locale;
+// "-0.0" comes out as "0.0".
+std::string fixed(double value, int decimals);
+
+// [h] a time of day (may lie below 0 or at 24 and above) as "hh:mm" or
+// "hh:mm:ss", taken modulo one day.
+std::string clock_text(double hours, bool with_seconds);
+
+}  // namespace wexa::page

@@ -1,0 +1,74 @@
+#include "page/page_recorder.hpp"
+
+#include <algorithm>
+
+#include "detect/correlation_template.hpp"
+#include "page/picture_capture.hpp"
+
+namespace wexa::page {
+
+void PageRecorder::begin_file(const std::string& file, const detect::DetectionTable& table) {
+  file_ = file;
+  strips_.push_front({file, {}});
+  if (strips_.size() > kKeptStrips) strips_.pop_back();
+  follow_table(table);
+}
+
+void PageRecorder::examined(const detect::ExaminedPeak& peak) {
+  const detect::PeakValues values =
+      detect::peak_values(peak.context.peaks, peak.index, peak.nrec, peak.context.settings);
+  const bool detected = peak.outcome.verdict == detect::PeakVerdict::Detected;
+  if (strips_.empty()) strips_.push_front({file_, {}});
+  strips_.front().peaks.push_back(capture_strip(peak.buffers.block, values.peakfreq_hz,
+                                                peak.context.settings.df, detected));
+  if (!detected) return;
+
+  // The row without a picture is the one this detection added or replaced;
+  // when there is none, the detection was folded into a stronger row.
+  for (const std::string& row : peak.table.rows()) {
+    if (pictures_.contains(row)) continue;
+    pictures_.emplace(row, capture_picture(peak, row));
+    break;
+  }
+  follow_table(peak.table);
+}
+
+void PageRecorder::follow_table(const detect::DetectionTable& table) {
+  rows_ = table.rows();
+  std::erase_if(pictures_, [&](const auto& entry) {
+    return std::find(rows_.begin(), rows_.end(), entry.first) == rows_.end();
+  });
+}
+
+DetectionPicture PageRecorder::capture_picture(const detect::ExaminedPeak& peak,
+                                               const std::string& row) {
+  const detect::PeakContext& context = peak.context;
+  const Settings& settings = context.settings;
+  const std::size_t entry = *peak.outcome.best.call;
+  const detect::SampleTiming timing = detect::sample_timing(settings.opspeed, settings.df);
+
+  DetectionPicture picture;
+  picture.row = row;
+  picture.callsign = context.calls[entry].callsign;
+  picture.file = file_;
+  picture.peakfreq_hz =
+      detect::peak_values(context.peaks, peak.index, peak.nrec, settings).peakfreq_hz;
+  picture.starttime_h = context.span.starttime;
+  picture.sampletime_s = timing.sampletime_s;
+  picture.chiptime_s = timing.chiptime_s;
+  picture.threshold_db = settings.thresholddbcor;
+  picture.score_db = peak.outcome.best.score_db;
+  for (int chip = 0; chip < calls::PatternTable::kChipsPerEntry; ++chip) {
+    picture.chips += context.patterns.chip(entry, chip);
+  }
+  const LagScores lags = capture_lag_scores(peak.buffers.templates, entry, peak.buffers.spec2,
+                                            peak.fft, peak.buffers.lanes);
+  picture.lag_db = lags.db;
+  picture.best_lag = lags.best_lag;
+  const detect::Band band =
+      detect::clamp_band(context.peaks.peaklo[peak.index], context.peaks.peakhi[peak.index]);
+  picture.envelope = capture_envelope(peak.buffers.block, band, peak.fft, narrow_spectrum_);
+  return picture;
+}
+
+}  // namespace wexa::page
