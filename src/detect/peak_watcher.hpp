@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "detect/correlation.hpp"
-#include "detect/report.hpp"
+#include "detect/peak_examination.hpp"
+#include "detect/detection_table.hpp"
 
 namespace wexa::detect {
 

@@ -27,8 +27,10 @@ void process_file(Station& station, Console& console, Platform& platform) {
                                     station.peaks, intake.span,   work};
   const bool page = settings.page != 0;
   if (page) station.page.begin_file(station.run.currentfile, station.detections);
-  detect::process_peaks(context, store, station.fft, station.buffers, station.detections, console,
-                        station.run, page ? &station.page : nullptr);
+  if (detect::process_peaks(context, store, station.fft, station.buffers, station.detections,
+                            console, page ? &station.page : nullptr)) {
+    station.run.quitflag = 1;
+  }
   if (page) page::update_page(work, settings, station.run.currentfile, intake.span, station.page);
 }
 

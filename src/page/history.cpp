@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "driver/text_file.hpp"
+#include "io/text_file.hpp"
 
 namespace wexa::page {
 namespace {

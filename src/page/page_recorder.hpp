@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "detect/peak_watcher.hpp"
-#include "detect/report.hpp"
+#include "detect/detection_table.hpp"
 #include "page/picture_data.hpp"
 
 namespace wexa::page {

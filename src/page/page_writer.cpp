@@ -4,8 +4,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "driver/text_file.hpp"
-#include "driver/version.hpp"
+#include "io/text_file.hpp"
 #include "page/html_text.hpp"
 #include "page/pictures.hpp"
 
@@ -192,8 +191,7 @@ std::string page_html(const PageContent& content) {
   write_strips(html, content);
   write_history(html, content);
   line(html, "</main>");
-  line(html, "<footer><p class=\"none\">written by " + std::string(kProgramName) + " " +
-                 std::string(kVersionText) + "</p></footer>");
+  line(html, "<footer><p class=\"none\">written by wexa</p></footer>");
   line(html, "</body>");
   line(html, "</html>");
   return html;

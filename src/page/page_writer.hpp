@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/settings.hpp"
-#include "driver/work_folder.hpp"
+#include "io/settings.hpp"
+#include "io/work_folder.hpp"
 #include "page/history.hpp"
 #include "page/page_recorder.hpp"
 #include "page/picture_data.hpp"

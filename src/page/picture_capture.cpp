@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "detect/correlation_math.hpp"
+#include "detect/float_steps.hpp"
 
 namespace wexa::page {
 namespace {
