@@ -14,6 +14,7 @@
 #include "calls/opera_encoder.hpp"
 #include "detect/peak_examination.hpp"
 #include "io/memory_console.hpp"
+#include "io/work_folder.hpp"
 #include "ratio_reporter.hpp"
 #include "store_conversion_fixture.hpp"
 
@@ -74,8 +75,9 @@ struct Stage {
   void run() {
     wexa::spectrum::SpectrumStore store(work.file(wexa::kStore));
     wexa::detect::DetectionTable table;
-    wexa::detect::process_peaks({settings, calls, patterns, peaks, span, work}, store, fft, buffers,
-                                table, console);
+    wexa::detect::process_peaks({settings, calls, patterns, peaks, span, work.file(wexa::kOutx)},
+                                store, fft, buffers, table, console);
+    table.show_and_write(settings, work.file(wexa::kDetected), console);
   }
 };
 

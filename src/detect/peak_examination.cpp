@@ -88,7 +88,7 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
   store.read_block(block_start(peaks.peakbin[index]), buffers.block);
   const float bandgain =
       transform_envelope(clamp_band(peaks.peaklo[index], peaks.peakhi[index]), buffers, fft);
-  if (peak_number == settings.outxpeak) write_outx(context.folder.file(kOutx), fft.work());
+  if (peak_number == settings.outxpeak) write_outx(context.outx_file, fft.work());
   store_envelope_spectrum(fft.work(), buffers.spec2);
   const SnrEstimate snr =
       estimate_snr(buffers.spec2, values.peakbw_hz, settings.opspeed, settings.snroffset);
@@ -99,7 +99,7 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
 
   const BestCall best = find_best_call(buffers.templates, buffers.spec2, timing,
                                        context.span.starttime, fft, buffers.lanes);
-  PeakOutcome outcome{PeakVerdict::BelowThreshold, best, snr};
+  PeakOutcome outcome{PeakVerdict::BelowThreshold, best, snr, std::nullopt};
   const bool reported = best.score_db > settings.thresholddbcor || settings.verbose > 2;
   if (!reported) return outcome;
   // An all-zero band leaves nothing but undefined values to show.
@@ -121,31 +121,30 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
   detection.bestscore = best.score_db;
   detection.peakdb = values.peakdb;
   if (!all_finite(detection)) return outcome;
-  table.add(detection, context.span, settings, console);
+  outcome.merged = table.add(detection, context.span, settings, console);
   outcome.verdict = PeakVerdict::Detected;
   return outcome;
 }
 
 bool key_test(Console& console) { return console.take_key() == "q"; }
 
-bool process_peaks(const PeakContext& context, spectrum::SpectrumStore& store, FftEngine& fft,
-                   CorrelationBuffers& buffers, DetectionTable& table, Console& console,
-                   PeakWatcher* watcher) {
+PeakLoopResult process_peaks(const PeakContext& context, spectrum::SpectrumStore& store,
+                             FftEngine& fft, CorrelationBuffers& buffers, DetectionTable& table,
+                             Console& console, PeakWatcher* watcher) {
   const spectrum::PeakList& peaks = context.peaks;
   const std::size_t slots = std::min(
       {peaks.peakbin.size(), peaks.peakmargin.size(), peaks.peaklo.size(), peaks.peakhi.size()});
   const std::size_t count = std::min<std::size_t>(std::max<int>(peaks.npeaks, 0), slots);
-  bool stop_requested = false;
-  for (std::size_t index = 0; index < count && !stop_requested; ++index) {
-    const PeakOutcome outcome = examine_peak(context, index, store, fft, buffers, table, console);
+  PeakLoopResult result;
+  for (std::size_t index = 0; index < count && !result.stop_requested; ++index) {
+    PeakOutcome outcome = examine_peak(context, index, store, fft, buffers, table, console);
     if (watcher != nullptr) {
       watcher->examined({context, index, store.nrec(), outcome, buffers, fft, table});
     }
-    stop_requested = key_test(console);
+    if (outcome.merged) result.detections.push_back(std::move(*outcome.merged));
+    result.stop_requested = key_test(console);
   }
-  table.show_and_write(context.settings, context.folder.file(kDetected), console);
-  store.close();
-  return stop_requested;
+  return result;
 }
 
 }  // namespace wexa::detect

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "calls/call_table.hpp"
 #include "calls/pattern_table.hpp"
@@ -17,7 +19,6 @@
 #include "detect/snr_estimate.hpp"
 #include "io/console.hpp"
 #include "io/settings.hpp"
-#include "io/work_folder.hpp"
 #include "spectrum/peak_list.hpp"
 #include "spectrum/spectrum_store.hpp"
 #include "spectrum/time_span.hpp"
@@ -41,7 +42,7 @@ struct PeakContext {
   const calls::PatternTable& patterns;
   const spectrum::PeakList& peaks;
   const spectrum::TimeSpan& span;
-  const WorkFolder& folder;  // "outx.txt" and "detected.txt" are written here
+  std::filesystem::path outx_file;  // written for peak number outxpeak
 };
 
 // The values that describe a peak before its envelope is looked at.
@@ -78,6 +79,7 @@ struct PeakOutcome {
   PeakVerdict verdict = PeakVerdict::NothingToShow;
   BestCall best;
   SnrEstimate snr;
+  std::optional<MergedDetection> merged;  // with a detection
 };
 
 // Examines peak `index` of the list (index < npeaks and every slot of the
@@ -90,12 +92,16 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
 // Takes one pending key; true when it was "q", the request to stop.
 bool key_test(Console& console);
 
-// Runs every peak of `context.peaks` (until "q" is taken), then shows the
-// detection table, rewrites "detected.txt" and closes the store. True when
-// "q" stopped it. A watcher, when given, sees every peak right after its
-// examination.
-bool process_peaks(const PeakContext& context, spectrum::SpectrumStore& store, FftEngine& fft,
-                   CorrelationBuffers& buffers, DetectionTable& table, Console& console,
-                   PeakWatcher* watcher = nullptr);
+// What the peaks of one file leave for the driver to act on.
+struct PeakLoopResult {
+  bool stop_requested = false;              // "q" was taken
+  std::vector<MergedDetection> detections;  // this file's, in peak order
+};
+
+// Examines every peak of `context.peaks`, strongest first, until "q" is taken.
+// A watcher, when given, sees every peak right after its examination.
+PeakLoopResult process_peaks(const PeakContext& context, spectrum::SpectrumStore& store,
+                             FftEngine& fft, CorrelationBuffers& buffers, DetectionTable& table,
+                             Console& console, PeakWatcher* watcher = nullptr);
 
 }  // namespace wexa::detect

@@ -4,16 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "detect/peak_examination.hpp"
 #include "detect/detection_table.hpp"
+#include "detect/peak_examination.hpp"
 
 namespace wexa::detect {
 
 struct ExaminedPeak {
   const PeakContext& context;
-  std::size_t index;           // in the peak list
-  std::int32_t nrec;           // records of the store
-  const PeakOutcome& outcome;  // Detected: the table holds its row (added or replaced) or folded it
+  std::size_t index;            // in the peak list
+  std::int32_t nrec;            // records of the store
+  const PeakOutcome& outcome;   // with what the merge did to the table
   CorrelationBuffers& buffers;  // block: the peak's records; spec2: its envelope spectrum V
   FftEngine& fft;               // free to use: the next peak starts afresh
   const DetectionTable& table;

@@ -24,14 +24,16 @@ void process_file(Station& station, Console& console, Platform& platform) {
   spectrum::select_peaks(candidates, settings, store.nrec(), console, station.peaks);
 
   const detect::PeakContext context{settings,      station.calls, station.patterns,
-                                    station.peaks, intake.span,   work};
+                                    station.peaks, intake.span,   work.file(kOutx)};
   const bool page = settings.page != 0;
   if (page) station.page.begin_file(station.run.currentfile, station.detections);
-  if (detect::process_peaks(context, store, station.fft, station.buffers, station.detections,
-                            console, page ? &station.page : nullptr)) {
-    station.run.quitflag = 1;
-  }
+  const detect::PeakLoopResult peaks =
+      detect::process_peaks(context, store, station.fft, station.buffers, station.detections,
+                            console, page ? &station.page : nullptr);
+  station.detections.show_and_write(settings, work.file(kDetected), console);
+  store.close();
   if (page) page::update_page(work, settings, station.run.currentfile, intake.span, station.page);
+  if (peaks.stop_requested) station.run.quitflag = 1;
 }
 
 }  // namespace wexa

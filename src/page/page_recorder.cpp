@@ -19,17 +19,11 @@ void PageRecorder::examined(const detect::ExaminedPeak& peak) {
       detect::peak_values(peak.context.peaks, peak.index, peak.nrec, peak.context.settings);
   const bool detected = peak.outcome.verdict == detect::PeakVerdict::Detected;
   if (strips_.empty()) strips_.push_front({file_, {}});
-  strips_.front().peaks.push_back(capture_strip(peak.buffers.block, values.peakfreq_hz,
-                                                peak.context.settings.df, detected));
-  if (!detected) return;
-
-  // The row without a picture is the one this detection added or replaced;
-  // when there is none, the detection was folded into a stronger row.
-  for (const std::string& row : peak.table.rows()) {
-    if (pictures_.contains(row)) continue;
-    pictures_.emplace(row, capture_picture(peak, row));
-    break;
-  }
+  strips_.front().peaks.push_back(
+      capture_strip(peak.buffers.block, values.peakfreq_hz, peak.context.settings.df, detected));
+  const auto& merged = peak.outcome.merged;
+  if (!merged || merged->outcome == detect::MergeOutcome::Folded) return;
+  pictures_.insert_or_assign(merged->row, capture_picture(peak, merged->row));
   follow_table(peak.table);
 }
 

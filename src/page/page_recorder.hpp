@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "detect/peak_watcher.hpp"
 #include "detect/detection_table.hpp"
+#include "detect/peak_watcher.hpp"
 #include "page/picture_data.hpp"
 
 namespace wexa::page {

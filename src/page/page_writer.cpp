@@ -42,10 +42,10 @@ struct Column {
   std::string_view css_class;
 };
 constexpr std::array kColumns{
-    Column{1, 10, "date", ""},           Column{12, 19, "time", ""},
-    Column{21, 26, "call", "call"},      Column{28, 34, "distance", ""},
-    Column{36, 47, "frequency", ""},     Column{49, 54, "bandwidth", ""},
-    Column{56, 64, "snr", ""},           Column{66, 69, "coverage", ""},
+    Column{1, 10, "date", ""},         Column{12, 19, "time", ""},
+    Column{21, 26, "call", "call"},    Column{28, 34, "distance", ""},
+    Column{36, 47, "frequency", ""},   Column{49, 54, "bandwidth", ""},
+    Column{56, 64, "snr", ""},         Column{66, 69, "coverage", ""},
     Column{71, 76, "correlation", ""},
 };
 
@@ -68,8 +68,8 @@ std::string row_cells(std::string_view row) {
 std::string header_cells(std::string_view last_header) {
   std::string html = "<tr>";
   for (const Column& column : kColumns) {
-    html += column.css_class.empty() ? "<th>"
-                                     : "<th class=\"" + std::string(column.css_class) + "\">";
+    html +=
+        column.css_class.empty() ? "<th>" : "<th class=\"" + std::string(column.css_class) + "\">";
     html += std::string(column.name) + "</th>";
   }
   if (!last_header.empty()) html += "<th class=\"call\">" + std::string(last_header) + "</th>";
@@ -92,11 +92,11 @@ void write_header(std::string& html, const PageContent& content) {
   line(html, "<dl class=\"facts\">");
   line(html, fact("station", s.myqth));
   line(html, fact("last file", content.file));
-  line(html, fact("its span", content.span.startdate + " " +
-                                  clock_text(content.span.starttime, true) + " to " +
-                                  clock_text(content.span.endtime, true) + " UTC"));
-  line(html, fact("mode", opera_mode(s.opspeed) + " (opspeed " + fixed(s.opspeed, 1) +
-                              ", a chip " + fixed(0.256 * s.opspeed, 3) + " s)"));
+  line(html,
+       fact("its span", content.span.startdate + " " + clock_text(content.span.starttime, true) +
+                            " to " + clock_text(content.span.endtime, true) + " UTC"));
+  line(html, fact("mode", opera_mode(s.opspeed) + " (opspeed " + fixed(s.opspeed, 1) + ", a chip " +
+                              fixed(0.256 * s.opspeed, 3) + " s)"));
   line(html, fact("thresholds", "peaks " + fixed(s.thresholddbc, 1) + " dB narrow, " +
                                     fixed(s.thresholddbi, 1) + " dB wide; correlation " +
                                     fixed(s.thresholddbcor, 1) + " dB"));
@@ -210,8 +210,8 @@ void update_page(const WorkFolder& work, const Settings& settings, std::string_v
                  const spectrum::TimeSpan& span, const PageRecorder& recorder) {
   const std::vector<HistoryEntry> history =
       read_history_tail(work.file(kHistoryFile), kHistoryShown);
-  const PageContent content{settings,           file,    span, recorder.rows(),
-                            recorder.pictures(), recorder.strips(), history};
+  const PageContent content{settings,          file,   span, recorder.rows(), recorder.pictures(),
+                            recorder.strips(), history};
   write_page(work.file(kPageFile), page_html(content));
 }
 

@@ -30,7 +30,7 @@ struct PageContent {
   const Settings& settings;
   std::string_view file;  // the last processed spectrum file
   const spectrum::TimeSpan& span;
-  const std::vector<std::string>& rows;  // detection table rows, oldest first
+  const std::vector<std::string>& rows;                     // detection table rows, oldest first
   const std::map<std::string, DetectionPicture>& pictures;  // by row
   const std::deque<SpectrumStrip>& strips;                  // newest first
   const std::vector<HistoryEntry>& history;                 // newest first

@@ -69,11 +69,9 @@ std::array<float, kEnvelopeSamples> capture_envelope(detect::ConstFloatBlock blo
   return envelope;
 }
 
-LagScores capture_lag_scores(const detect::TemplateBank& templates,
-                                            std::size_t entry,
-                                            detect::ConstFloatBlock envelope_spectrum,
-                                            const detect::FftEngine& fft,
-                                            detect::LaneScratch& scratch) {
+LagScores capture_lag_scores(const detect::TemplateBank& templates, std::size_t entry,
+                             detect::ConstFloatBlock envelope_spectrum,
+                             const detect::FftEngine& fft, detect::LaneScratch& scratch) {
   LagScores scores;
   scores.db.fill(kFloorDb);
   if (entry >= templates.size()) return scores;

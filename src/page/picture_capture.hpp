@@ -29,10 +29,8 @@ struct LagScores {
 
 // The score of template `entry` of `templates` against the envelope spectrum
 // V at every lag, formed as the examination forms its best one.
-LagScores capture_lag_scores(const detect::TemplateBank& templates,
-                                            std::size_t entry,
-                                            detect::ConstFloatBlock envelope_spectrum,
-                                            const detect::FftEngine& fft,
-                                            detect::LaneScratch& scratch);
+LagScores capture_lag_scores(const detect::TemplateBank& templates, std::size_t entry,
+                             detect::ConstFloatBlock envelope_spectrum,
+                             const detect::FftEngine& fft, detect::LaneScratch& scratch);
 
 }  // namespace wexa::page

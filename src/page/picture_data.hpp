@@ -7,7 +7,7 @@
 namespace wexa::page {
 
 inline constexpr int kEnvelopeSamples = 1024;
-inline constexpr int kLags = 2048;       // lag index k is lag k - 1024 [samples]
+inline constexpr int kLags = 2048;  // lag index k is lag k - 1024 [samples]
 inline constexpr int kStripHalfBins = 200;
 inline constexpr int kStripBins = 2 * kStripHalfBins + 1;
 inline constexpr float kFloorDb = -10.0f;  // [dB] lower edge of every dB axis

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "detect/correlation_template.hpp"
 #include "page/html_text.hpp"
 #include "page/svg_plot.hpp"
 
@@ -43,31 +42,34 @@ std::vector<Point> max_pooled(const std::vector<Point>& points, std::size_t grou
   std::vector<Point> pooled;
   pooled.reserve(points.size() / group + 1);
   for (std::size_t first = 0; first < points.size(); first += group) {
-    const auto end = points.begin() + static_cast<std::ptrdiff_t>(std::min(first + group, points.size()));
+    const auto end =
+        points.begin() + static_cast<std::ptrdiff_t>(std::min(first + group, points.size()));
     pooled.push_back(*std::max_element(points.begin() + static_cast<std::ptrdiff_t>(first), end,
                                        [](const Point& a, const Point& b) { return a.y < b.y; }));
   }
   return pooled;
 }
 
-// Runs of on chips of the template as the correlation sampled it: template
-// sample i, at lag + i, carries chip round(i * sampletime / chiptime).
+// [s] where a template started at `lag` puts the start of its first chip:
+// template sample i carries chip round(i * sampletime / chiptime), so chip j
+// is sampled from half a chip before lag + j chips.
+double chip_start_s(const DetectionPicture& picture, double lag) {
+  return sample_s(picture, lag) - 0.5 * picture.chiptime_s;
+}
+
+// Runs of on chips, one chip `chiptime` long, from the template's start.
 void shade_on_chips(Plot& plot, const DetectionPicture& picture, Range y) {
-  const detect::SampleTiming timing{picture.chiptime_s, picture.sampletime_s};
-  const auto on = [&](int sample) {
-    const int chip = detect::chip_index(sample, timing);
-    return chip != detect::kNoChip && static_cast<std::size_t>(chip) < picture.chips.size() &&
-           picture.chips[static_cast<std::size_t>(chip)] == '1';
-  };
-  for (int i = 0; i < kEnvelopeSamples;) {
-    if (!on(i)) {
-      ++i;
+  const double start = template_start_s(picture);
+  const std::size_t chips = picture.chips.size();
+  for (std::size_t j = 0; j < chips;) {
+    if (picture.chips[j] != '1') {
+      ++j;
       continue;
     }
-    const int first = i;
-    while (i < kEnvelopeSamples && on(i)) ++i;
-    plot.rect({sample_s(picture, picture.best_lag + first - 0.5),
-               sample_s(picture, picture.best_lag + i - 0.5)},
+    const std::size_t first = j;
+    while (j < chips && picture.chips[j] == '1') ++j;
+    plot.rect({start + static_cast<double>(first) * picture.chiptime_s,
+               start + static_cast<double>(j) * picture.chiptime_s},
               y, "chip");
   }
 }
@@ -80,7 +82,7 @@ std::string start_attributes(const DetectionPicture& picture) {
 }  // namespace
 
 double template_start_s(const DetectionPicture& picture) {
-  return sample_s(picture, picture.best_lag);
+  return chip_start_s(picture, picture.best_lag);
 }
 
 std::string envelope_svg(const DetectionPicture& picture) {
@@ -97,7 +99,8 @@ std::string envelope_svg(const DetectionPicture& picture) {
 
   std::vector<Point> points(kEnvelopeSamples);
   for (int k = 0; k < kEnvelopeSamples; ++k) {
-    points[static_cast<std::size_t>(k)] = {sample_s(picture, k), picture.envelope[static_cast<std::size_t>(k)]};
+    points[static_cast<std::size_t>(k)] = {sample_s(picture, k),
+                                           picture.envelope[static_cast<std::size_t>(k)]};
   }
   plot.polyline(points, "env");
   plot.vertical(template_start_s(picture), "start", start_attributes(picture));
@@ -112,14 +115,15 @@ std::string envelope_svg(const DetectionPicture& picture) {
 }
 
 std::string lag_svg(const DetectionPicture& picture) {
-  const Range x{sample_s(picture, -1024), sample_s(picture, 1023)};
+  const Range x{chip_start_s(picture, -1024), chip_start_s(picture, 1023)};
   const Range y{kFloorDb, kTopDb};
   Plot plot(kPictureFrame, x, y);
   plot.horizontal(0.0, "grid");
 
   std::vector<Point> points(kLags);
   for (int k = 0; k < kLags; ++k) {
-    points[static_cast<std::size_t>(k)] = {sample_s(picture, k - 1024), picture.lag_db[static_cast<std::size_t>(k)]};
+    points[static_cast<std::size_t>(k)] = {chip_start_s(picture, k - 1024),
+                                           picture.lag_db[static_cast<std::size_t>(k)]};
   }
   plot.polyline(max_pooled(points, 4), "lag");
   plot.horizontal(picture.threshold_db, "thr");
@@ -133,7 +137,7 @@ std::string lag_svg(const DetectionPicture& picture) {
 
   time_ticks(plot, x, kLagTickS);
   for_each_tick(y, 10.0, [&](double v) { plot.y_tick(v, fixed(v, 0)); });
-  plot.axis_titles("UTC of the transmission start", "score [dB]");
+  plot.axis_titles("UTC of the first chip", "score [dB]");
   plot.border();
   return svg_document(kWidthPx, kPictureHeightPx,
                       "correlation score of " + picture.callsign + " over all lags", plot.marks(),
@@ -170,8 +174,8 @@ std::string strip_svg(const SpectrumStrip& strip) {
     plot.polyline(max_pooled(points, 2), "pow");
     plot.vertical(0.0, peak.detected ? "peak detected" : "peak",
                   "data-freq=\"" + fixed(peak.peakfreq_hz, 3) + "\"");
-    plot.label(-kStripHalfBins, top + (top - kFloorDb) * 0.04,
-               fixed(peak.peakfreq_hz, 3) + " Hz", peak.detected ? "note detected" : "note");
+    plot.label(-kStripHalfBins, top + (top - kFloorDb) * 0.04, fixed(peak.peakfreq_hz, 3) + " Hz",
+               peak.detected ? "note detected" : "note");
     const double edge_mhz = kStripHalfBins * peak.df_hz * 1000.0;
     plot.x_tick(-kStripHalfBins, fixed(-edge_mhz, 0));
     plot.x_tick(0.0, "0");
@@ -188,8 +192,7 @@ std::string strip_svg(const SpectrumStrip& strip) {
   marks += "<text class=\"title\" x=\"" + fixed(kStripLeftPx, 1) + "\" y=\"" +
            fixed(kStripHeightPx - 6.0, 1) + "\">mHz from each peak</text>";
   return svg_document(std::max(width, 240.0), kStripHeightPx,
-                      "power around the examined peaks of " + strip.file, marks,
-                      "class=\"strip\"");
+                      "power around the examined peaks of " + strip.file, marks, "class=\"strip\"");
 }
 
 }  // namespace wexa::page

@@ -7,7 +7,8 @@
 namespace wexa::page {
 
 // [s of the header's day] where the best lag puts the start of the call's
-// first chip, as drawn in both pictures.
+// first chip, as drawn in both pictures: half a chip before the lag's own
+// time, since the template rounds to the nearest chip.
 double template_start_s(const DetectionPicture& picture);
 
 // The envelope over the span with the call's on chips shaded at the best lag.

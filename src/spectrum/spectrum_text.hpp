@@ -9,11 +9,10 @@
 // A field ends at a comma, a line end (CR LF, LF or a lone CR), a blank or tab,
 // or the end of the text. Blanks and tabs before a field are skipped; after a
 // blank or tab, a directly following comma or line end belongs to the same
-// separator. An empty field reads as 0. A value is the longest prefix of the
-// field of the form [sign] digits [. digits] [E|e|D|d [sign] digits] with at
-// least one mantissa digit; a field without such a prefix reads as 0. Values
-// too large for the type read as +-infinity, too small ones as +-0. A field is
-// judged on its first kMaxFieldChars characters.
+// separator. An empty field reads as 0. A value is the longest numeric prefix
+// of the field (format/number_prefix.hpp: [sign] digits [. digits]
+// [E|e|D|d [sign] digits]); a field without one reads as 0. A field is judged
+// on its first kMaxFieldChars characters.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

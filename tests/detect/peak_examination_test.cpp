@@ -10,6 +10,7 @@
 
 #include "calls/opera_encoder.hpp"
 #include "io/memory_console.hpp"
+#include "io/work_folder.hpp"
 #include "spectrum/spectrum_store.hpp"
 #include "support/temp_folder.hpp"
 
@@ -78,11 +79,11 @@ class PeakExaminationTest : public ::testing::Test {
     return spectrum::SpectrumStore(work.file(kStore));
   }
 
-  PeakContext context() const { return {settings, calls, patterns, peaks, span, work}; }
+  PeakContext context() const { return {settings, calls, patterns, peaks, span, work.file(kOutx)}; }
 
   void run_stage() {
     spectrum::SpectrumStore store = open_store();
-    stopped = process_peaks(context(), store, *fft, *buffers, table, console);
+    result = process_peaks(context(), store, *fft, *buffers, table, console);
   }
 
   PeakOutcome examine_first_peak() {
@@ -102,7 +103,7 @@ class PeakExaminationTest : public ::testing::Test {
   std::unique_ptr<CorrelationBuffers> buffers = std::make_unique<CorrelationBuffers>();
   DetectionTable table;
   MemoryConsole console;
-  bool stopped = false;
+  PeakLoopResult result;
 };
 
 TEST_F(PeakExaminationTest, KeyedLineIsDetectedAsItsCallAtItsTime) {
@@ -116,11 +117,13 @@ TEST_F(PeakExaminationTest, KeyedLineIsDetectedAsItsCallAtItsTime) {
 
   ASSERT_EQ(table.rows().size(), 1u);
   const std::string& row = table.rows()[0];
+  ASSERT_EQ(result.detections.size(), 1u);
+  EXPECT_EQ(result.detections[0].outcome, MergeOutcome::Added);
+  EXPECT_EQ(result.detections[0].row, row);
   // Start 33 samples in: 10:01:07.58; end 240 chips later plus 29 s.
   EXPECT_EQ(row.substr(0, 34), "2024-05-01 10:34:22 Q2BBB   1234km") << row;
   EXPECT_EQ(row.substr(35, 12), "137550.011Hz") << row;
   EXPECT_EQ(row.substr(65, 4), "100%") << row;
-  EXPECT_EQ(folder.read(kDetected).substr(0, 78), row.substr(0, 76) + "\r\n");
   EXPECT_GT(std::stof(row.substr(70, 4)), 15.0f) << row;
 }
 
@@ -168,17 +171,17 @@ TEST_F(PeakExaminationTest, NothingToShowWithoutCallsOrWithoutSignal) {
   EXPECT_TRUE(table.rows().empty());
 }
 
-TEST_F(PeakExaminationTest, QuitKeyStopsAfterThePeakButTheTableIsWritten) {
+TEST_F(PeakExaminationTest, QuitKeyStopsAfterThePeak) {
   add_call("Q2BBB", 10.0f);
   add_keyed_line(4148, 0, 100, 0.3f);
   add_peak(4148, 20.0f);
   add_peak(6000, 20.0f);
   console.press("q");
   run_stage();
-  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(result.stop_requested);
   EXPECT_NE(console.transcript().find("peak  1 "), std::string::npos);
   EXPECT_EQ(console.transcript().find("peak  2 "), std::string::npos);
-  EXPECT_TRUE(folder.exists(kDetected));
+  EXPECT_EQ(result.detections.size(), 1u);
   EXPECT_EQ(table.rows().size(), 1u);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "io/number_reader.hpp"
 #include "support/temp_folder.hpp"
@@ -125,13 +126,31 @@ TEST(Settings, FileNameFromTheCommandLine) {
 
 TEST(NumberReader, ReadsTheLeadingNumber) {
   struct Case {
-    const char* text;
+    std::string text;
     double expected;
   };
-  const Case cases[] = {{"1.5d-3", 0.0015}, {"  -2.5e1x", -25.0}, {".5", 0.5},     {"5.", 5.0},
-                        {"1e", 1.0},        {"&hff", 255.0},      {"&HFF", 255.0}, {"&b102", 2.0},
-                        {"-", 0.0},         {"e5", 0.0},          {"&x1", 0.0},    {"1E+2", 100.0}};
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(read_number(c.text), c.expected) << c.text;
+  const std::string zeros(400, '0');
+  const Case cases[] = {
+      {"1.5d-3", 0.0015},
+      {"  -2.5e1x", -25.0},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"1e", 1.0},
+      {"&hff", 255.0},
+      {"&HFF", 255.0},
+      {"&b102", 2.0},
+      {"-", 0.0},
+      {"e5", 0.0},
+      {"&x1", 0.0},
+      {"1E+2", 100.0},
+      // Out of range: judged by the decimal order, not by the exponent's sign.
+      {"1" + zeros + "e-5", HUGE_VAL},
+      {"-1" + zeros + "e-5", -HUGE_VAL},
+      {"0." + zeros + "1e5", 0.0},
+      {"1d999", HUGE_VAL},
+      {"1d-999", 0.0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_number(c.text), c.expected) << c.text;
 }
 
 }  // namespace
