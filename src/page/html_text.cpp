@@ -42,6 +42,14 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
+std::string short_number(double value) {
+  std::string text = fixed(value, 3);
+  if (text.find('.') == std::string::npos) return text;
+  while (text.ends_with('0')) text.pop_back();
+  if (text.ends_with('.')) text.pop_back();
+  return text;
+}
+
 std::string clock_text(double hours, bool with_seconds) {
   if (!std::isfinite(hours)) return with_seconds ? "--:--:--" : "--:--";
   long long seconds = std::llround(hours * 3600.0);

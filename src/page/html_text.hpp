@@ -13,6 +13,9 @@ std::string escape_html(std::string_view text);
 // "-0.0" comes out as "0.0".
 std::string fixed(double value, int decimals);
 
+// Up to 3 decimals, trailing zeros dropped: 32 -> "32", 0.5 -> "0.5".
+std::string short_number(double value);
+
 // [h] a time of day (may lie below 0 or at 24 and above) as "hh:mm" or
 // "hh:mm:ss", taken modulo one day.
 std::string clock_text(double hours, bool with_seconds);

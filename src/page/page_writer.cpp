@@ -27,7 +27,8 @@ figure{margin:.2em 0}figcaption{color:#64748b;font-size:.9em}
 svg text{font:10px system-ui,sans-serif;fill:#334155}svg text.title{font-size:11px;fill:#475569}
 svg text.note{font-size:11px}svg text.detected{fill:#047857;font-weight:600}
 .frame{fill:none;stroke:#94a3b8}.grid{stroke:#e2e8f0}.tick{stroke:#94a3b8}
-.chip{fill:#fde68a}.env{fill:none;stroke:#1d4ed8;stroke-width:1}
+.chip{fill:#fde68a}.env{fill:none;stroke:#93c5fd;stroke-width:1}
+.mean{fill:none;stroke:#1e3a8a;stroke-width:1.5}
 .lag{fill:none;stroke:#7c3aed;stroke-width:1}.pow{fill:none;stroke:#334155;stroke-width:1}
 .thr{stroke:#dc2626;stroke-dasharray:5 3}.best,.start{stroke:#059669;stroke-width:2}
 .peak{stroke:#94a3b8;stroke-dasharray:3 3}.peak.detected{stroke:#059669;stroke-dasharray:none}
@@ -95,8 +96,8 @@ void write_header(std::string& html, const PageContent& content) {
   line(html,
        fact("its span", content.span.startdate + " " + clock_text(content.span.starttime, true) +
                             " to " + clock_text(content.span.endtime, true) + " UTC"));
-  line(html, fact("mode", opera_mode(s.opspeed) + " (opspeed " + fixed(s.opspeed, 1) + ", a chip " +
-                              fixed(0.256 * s.opspeed, 3) + " s)"));
+  line(html, fact("mode", opera_mode(s.opspeed) + " (opspeed " + short_number(s.opspeed) +
+                              ", a chip " + fixed(0.256 * s.opspeed, 3) + " s)"));
   line(html, fact("thresholds", "peaks " + fixed(s.thresholddbc, 1) + " dB narrow, " +
                                     fixed(s.thresholddbi, 1) + " dB wide; correlation " +
                                     fixed(s.thresholddbcor, 1) + " dB"));
@@ -109,8 +110,9 @@ std::string pictures_row(const DetectionPicture& picture) {
          "\"><figure><div class=\"pair\">" + envelope_svg(picture) + lag_svg(picture) +
          "</div><figcaption>" + escape_html(picture.callsign) + " at " +
          fixed(picture.peakfreq_hz, 3) + " Hz in " + escape_html(picture.file) +
-         ": the envelope with the call&#39;s on chips shaded at the best lag, and the "
-         "correlation score over all lags</figcaption></figure></td></tr>";
+         ": the envelope (light: per sample, dark: per chip) with the call&#39;s on chips "
+         "shaded at the best lag, and the correlation score over all "
+         "lags</figcaption></figure></td></tr>";
 }
 
 void write_run(std::string& html, const PageContent& content) {

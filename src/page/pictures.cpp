@@ -10,8 +10,8 @@
 namespace wexa::page {
 namespace {
 
-constexpr double kWidthPx = 720.0;
-constexpr Frame kPictureFrame{56.0, 10.0, 650.0, 140.0};
+constexpr double kWidthPx = 600.0;
+constexpr Frame kPictureFrame{56.0, 10.0, 534.0, 140.0};
 constexpr double kPictureHeightPx = 190.0;
 constexpr double kTimeTickS = 300.0;  // [s] one tick every five minutes
 constexpr double kLagTickS = 600.0;
@@ -23,6 +23,7 @@ constexpr double kStripLeftPx = 48.0;
 constexpr double kStripTopPx = 20.0;
 constexpr double kPanelHeightPx = 100.0;
 constexpr double kStripHeightPx = 158.0;
+constexpr double kStripTickBins = 120.0;
 
 double span_start_s(const DetectionPicture& picture) {
   return static_cast<double>(picture.starttime_h) * 3600.0;
@@ -74,6 +75,31 @@ void shade_on_chips(Plot& plot, const DetectionPicture& picture, Range y) {
   }
 }
 
+// The envelope averaged over each chip of the template, as a step line:
+// the keying stands out of the noise better than in single samples.
+std::vector<Point> chip_means(const DetectionPicture& picture) {
+  std::vector<Point> steps;
+  const double start = template_start_s(picture);
+  const double first_s = sample_s(picture, 0);
+  for (std::size_t j = 0; j < picture.chips.size(); ++j) {
+    const double from = start + static_cast<double>(j) * picture.chiptime_s;
+    const double to = from + picture.chiptime_s;
+    double sum = 0.0;
+    int count = 0;
+    for (int k = 0; k < kEnvelopeSamples; ++k) {
+      const double t = first_s + k * static_cast<double>(picture.sampletime_s);
+      if (t >= from && t < to) {
+        sum += picture.envelope[static_cast<std::size_t>(k)];
+        ++count;
+      }
+    }
+    if (count == 0) continue;
+    steps.push_back({from, sum / count});
+    steps.push_back({to, sum / count});
+  }
+  return steps;
+}
+
 std::string start_attributes(const DetectionPicture& picture) {
   return "data-lag=\"" + std::to_string(picture.best_lag) + "\" data-start-s=\"" +
          fixed(template_start_s(picture), 1) + "\"";
@@ -103,6 +129,7 @@ std::string envelope_svg(const DetectionPicture& picture) {
                                            picture.envelope[static_cast<std::size_t>(k)]};
   }
   plot.polyline(points, "env");
+  plot.polyline(chip_means(picture), "mean");
   plot.vertical(template_start_s(picture), "start", start_attributes(picture));
 
   time_ticks(plot, x, kTimeTickS);
@@ -176,10 +203,10 @@ std::string strip_svg(const SpectrumStrip& strip) {
                   "data-freq=\"" + fixed(peak.peakfreq_hz, 3) + "\"");
     plot.label(-kStripHalfBins, top + (top - kFloorDb) * 0.04, fixed(peak.peakfreq_hz, 3) + " Hz",
                peak.detected ? "note detected" : "note");
-    const double edge_mhz = kStripHalfBins * peak.df_hz * 1000.0;
-    plot.x_tick(-kStripHalfBins, fixed(-edge_mhz, 0));
+    const double tick_mhz = kStripTickBins * peak.df_hz * 1000.0;
+    plot.x_tick(-kStripTickBins, fixed(-tick_mhz, 0));
     plot.x_tick(0.0, "0");
-    plot.x_tick(kStripHalfBins, "+" + fixed(edge_mhz, 0));
+    plot.x_tick(kStripTickBins, "+" + fixed(tick_mhz, 0));
     if (n == 0) {
       for_each_tick(y, 10.0, [&](double v) { plot.y_tick(v, fixed(v, 0)); });
       plot.axis_titles("", "dB over median");
