@@ -34,9 +34,10 @@ std::string escape_html(std::string_view text) {
 
 std::string fixed(double value, int decimals) {
   if (!std::isfinite(value)) return "0";
-  char buffer[64];
+  char buffer[400];  // room for the largest double with a few decimals
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (result.ec != std::errc{}) return "0";
   std::string text(buffer, result.ptr);
   if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   return text;

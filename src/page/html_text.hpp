@@ -10,7 +10,7 @@ namespace wexa::page {
 std::string escape_html(std::string_view text);
 
 // A number with `decimals` digits after the point, "." whatever the locale;
-// "-0.0" comes out as "0.0".
+// "-0.0" comes out as "0.0", and "0" stands for what cannot be written so.
 std::string fixed(double value, int decimals);
 
 // Up to 3 decimals, trailing zeros dropped: 32 -> "32", 0.5 -> "0.5".
