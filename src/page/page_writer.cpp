@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "format/time_text.hpp"
 #include "io/text_file.hpp"
 #include "page/html_text.hpp"
 #include "page/pictures.hpp"
@@ -94,8 +95,8 @@ void write_header(std::string& html, const PageContent& content) {
   line(html, fact("station", s.myqth));
   line(html, fact("last file", content.file));
   line(html,
-       fact("its span", content.span.startdate + " " + clock_text(content.span.starttime, true) +
-                            " to " + clock_text(content.span.endtime, true) + " UTC"));
+       fact("its span", content.span.startdate + " " + format::time_text(content.span.starttime) +
+                            " to " + format::time_text(content.span.endtime) + " UTC"));
   line(html, fact("mode", opera_mode(s.opspeed) + " (opspeed " + short_number(s.opspeed) +
                               ", a chip " + fixed(0.256 * s.opspeed, 3) + " s)"));
   line(html, fact("thresholds", "peaks " + fixed(s.thresholddbc, 1) + " dB narrow, " +

@@ -25,7 +25,7 @@ struct PageFixture {
   PageFixture() {
     settings.myqth = "JO22DC";
     span.startdate = "2026-12-22";
-    span.starttime = 11.7086f;
+    span.starttime = 11.7086f;  // 11:42:30.96, shown as the console shows it
     span.endtime = 12.2911f;
     DetectionPicture picture;
     picture.callsign = "Q<&\">";
@@ -48,7 +48,7 @@ TEST(PageWriter, HeaderNamesStationFileSpanModeAndThresholds) {
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\r\n<html lang=\"en\">"));
   EXPECT_NE(find(html, "<dd>JO22DC</dd>"), std::string::npos);
   EXPECT_NE(find(html, "<dd>&lt;b&gt;&amp;&quot;.txt</dd>"), std::string::npos);
-  EXPECT_NE(find(html, "<dd>2026-12-22 11:42:31 to 12:17:28 UTC</dd>"), std::string::npos);
+  EXPECT_NE(find(html, "<dd>2026-12-22 11:42:30 to 12:17:27 UTC</dd>"), std::string::npos);
   EXPECT_NE(find(html, "<dd>OP32 (opspeed 32, a chip 8.192 s)</dd>"), std::string::npos);
   EXPECT_NE(find(html, "correlation 15.0 dB"), std::string::npos);
   EXPECT_EQ(find(html, "<script"), std::string::npos);
