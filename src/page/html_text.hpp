@@ -6,6 +6,21 @@
 
 namespace wexa::page {
 
+// Appends every part to `out` in order (markup is built by appending rather
+// than by chains of string sums).
+template <typename... Parts>
+void append(std::string& out, const Parts&... parts) {
+  (out.append(std::string_view(parts)), ...);
+}
+
+// The parts joined into one string.
+template <typename... Parts>
+std::string joined(const Parts&... parts) {
+  std::string out;
+  append(out, parts...);
+  return out;
+}
+
 // & < > " ' as character references; fit for element text and quoted attributes.
 std::string escape_html(std::string_view text);
 

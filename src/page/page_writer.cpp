@@ -116,24 +116,34 @@ std::string pictures_row(const DetectionPicture& picture) {
          "lags</figcaption></figure></td></tr>";
 }
 
-void write_run(std::string& html, const PageContent& content) {
-  line(html, "<section id=\"run\">");
-  line(html, "<h2>Detections of this run</h2>");
-  if (content.rows.empty()) {
-    line(html, "<p class=\"none\">none yet</p>");
+// A section with its heading, and a table of `lines` under the columns (and
+// `last_header`), or the `none` note when there are no lines.
+void write_table_section(std::string& html, std::string_view id, std::string_view heading,
+                         std::string_view none, std::string_view last_header,
+                         const std::vector<std::string>& lines) {
+  line(html, joined("<section id=\"", id, "\">"));
+  line(html, joined("<h2>", heading, "</h2>"));
+  if (lines.empty()) {
+    line(html, joined("<p class=\"none\">", none, "</p>"));
   } else {
-    line(html, "<table class=\"detections\">");
-    line(html, "<thead>" + header_cells("") + "</thead>");
+    line(html, joined("<table class=\"", id, "\">"));
+    line(html, joined("<thead>", header_cells(last_header), "</thead>"));
     line(html, "<tbody>");
-    for (auto it = content.rows.rbegin(); it != content.rows.rend(); ++it) {
-      line(html, "<tr class=\"detection\">" + row_cells(*it) + "</tr>");
-      const auto picture = content.pictures.find(*it);
-      if (picture != content.pictures.end()) line(html, pictures_row(picture->second));
-    }
+    for (const std::string& text : lines) line(html, text);
     line(html, "</tbody>");
     line(html, "</table>");
   }
   line(html, "</section>");
+}
+
+void write_run(std::string& html, const PageContent& content) {
+  std::vector<std::string> lines;
+  for (auto it = content.rows.rbegin(); it != content.rows.rend(); ++it) {
+    lines.push_back(joined("<tr class=\"detection\">", row_cells(*it), "</tr>"));
+    const auto picture = content.pictures.find(*it);
+    if (picture != content.pictures.end()) lines.push_back(pictures_row(picture->second));
+  }
+  write_table_section(html, "run", "Detections of this run", "none yet", "", lines);
 }
 
 void write_strips(std::string& html, const PageContent& content) {
@@ -150,21 +160,13 @@ void write_strips(std::string& html, const PageContent& content) {
 }
 
 void write_history(std::string& html, const PageContent& content) {
-  line(html, "<section id=\"history\">");
-  line(html, "<h2>Last " + std::to_string(kHistoryShown) + " detections</h2>");
-  if (content.history.empty()) {
-    line(html, "<p class=\"none\">no history yet</p>");
-  } else {
-    line(html, "<table class=\"history\">");
-    line(html, "<thead>" + header_cells("file") + "</thead>");
-    line(html, "<tbody>");
-    for (const HistoryEntry& entry : content.history) {
-      line(html, "<tr>" + row_cells(entry.row) + cell(entry.file, "file") + "</tr>");
-    }
-    line(html, "</tbody>");
-    line(html, "</table>");
+  std::vector<std::string> lines;
+  for (const HistoryEntry& entry : content.history) {
+    lines.push_back(joined("<tr>", row_cells(entry.row), cell(entry.file, "file"), "</tr>"));
   }
-  line(html, "</section>");
+  write_table_section(html, "history",
+                      joined("Last ", std::to_string(kHistoryShown), " detections"),
+                      "no history yet", "file", lines);
 }
 
 }  // namespace

@@ -101,8 +101,8 @@ std::vector<Point> chip_means(const DetectionPicture& picture) {
 }
 
 std::string start_attributes(const DetectionPicture& picture) {
-  return "data-lag=\"" + std::to_string(picture.best_lag) + "\" data-start-s=\"" +
-         fixed(template_start_s(picture), 1) + "\"";
+  return joined("data-lag=\"", std::to_string(picture.best_lag), "\" data-start-s=\"",
+                fixed(template_start_s(picture), 1), "\"");
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ std::string envelope_svg(const DetectionPicture& picture) {
   plot.axis_titles("UTC", "envelope [rms]");
   plot.border();
   return svg_document(kWidthPx, kPictureHeightPx,
-                      "envelope of " + picture.callsign + " against its chips", plot.marks(),
+                      joined("envelope of ", picture.callsign, " against its chips"), plot.marks(),
                       "class=\"envelope\"");
 }
 
@@ -155,11 +155,11 @@ std::string lag_svg(const DetectionPicture& picture) {
   plot.polyline(max_pooled(points, 4), "lag");
   plot.horizontal(picture.threshold_db, "thr");
   plot.label(x.lo + (x.hi - x.lo) * 0.01, picture.threshold_db + 1.0,
-             "threshold " + fixed(picture.threshold_db, 1) + " dB", "note");
+             joined("threshold ", fixed(picture.threshold_db, 1), " dB"), "note");
   plot.vertical(template_start_s(picture), "best", start_attributes(picture));
   plot.label(template_start_s(picture) + (x.hi - x.lo) * 0.01, kTopDb - 4.0,
-             picture.callsign + " " + fixed(picture.score_db, 1) + " dB at " +
-                 clock_text(template_start_s(picture) / 3600.0, /*with_seconds=*/true),
+             joined(picture.callsign, " ", fixed(picture.score_db, 1), " dB at ",
+                    clock_text(template_start_s(picture) / 3600.0, /*with_seconds=*/true)),
              "note");
 
   time_ticks(plot, x, kLagTickS);
@@ -167,8 +167,8 @@ std::string lag_svg(const DetectionPicture& picture) {
   plot.axis_titles("UTC of the first chip", "score [dB]");
   plot.border();
   return svg_document(kWidthPx, kPictureHeightPx,
-                      "correlation score of " + picture.callsign + " over all lags", plot.marks(),
-                      "class=\"lags\"");
+                      joined("correlation score of ", picture.callsign, " over all lags"),
+                      plot.marks(), "class=\"lags\"");
 }
 
 std::string strip_svg(const SpectrumStrip& strip) {
@@ -200,13 +200,13 @@ std::string strip_svg(const SpectrumStrip& strip) {
     }
     plot.polyline(max_pooled(points, 2), "pow");
     plot.vertical(0.0, peak.detected ? "peak detected" : "peak",
-                  "data-freq=\"" + fixed(peak.peakfreq_hz, 3) + "\"");
-    plot.label(-kStripHalfBins, top + (top - kFloorDb) * 0.04, fixed(peak.peakfreq_hz, 3) + " Hz",
-               peak.detected ? "note detected" : "note");
+                  joined("data-freq=\"", fixed(peak.peakfreq_hz, 3), "\""));
+    plot.label(-kStripHalfBins, top + (top - kFloorDb) * 0.04,
+               joined(fixed(peak.peakfreq_hz, 3), " Hz"), peak.detected ? "note detected" : "note");
     const double tick_mhz = kStripTickBins * peak.df_hz * 1000.0;
     plot.x_tick(-kStripTickBins, fixed(-tick_mhz, 0));
     plot.x_tick(0.0, "0");
-    plot.x_tick(kStripTickBins, "+" + fixed(tick_mhz, 0));
+    plot.x_tick(kStripTickBins, joined("+", fixed(tick_mhz, 0)));
     if (n == 0) {
       for_each_tick(y, 10.0, [&](double v) { plot.y_tick(v, fixed(v, 0)); });
       plot.axis_titles("", "dB over median");
@@ -216,10 +216,11 @@ std::string strip_svg(const SpectrumStrip& strip) {
   }
   const double width =
       kStripLeftPx + static_cast<double>(order.size()) * (kPanelWidthPx + kPanelGapPx);
-  marks += "<text class=\"title\" x=\"" + fixed(kStripLeftPx, 1) + "\" y=\"" +
-           fixed(kStripHeightPx - 6.0, 1) + "\">mHz from each peak</text>";
+  append(marks, "<text class=\"title\" x=\"", fixed(kStripLeftPx, 1), "\" y=\"",
+         fixed(kStripHeightPx - 6.0, 1), "\">mHz from each peak</text>");
   return svg_document(std::max(width, 240.0), kStripHeightPx,
-                      "power around the examined peaks of " + strip.file, marks, "class=\"strip\"");
+                      joined("power around the examined peaks of ", strip.file), marks,
+                      "class=\"strip\"");
 }
 
 }  // namespace wexa::page
