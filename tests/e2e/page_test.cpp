@@ -23,6 +23,7 @@ struct PageFacts {
   int status = -1;
   std::string text;  // the checker's report, or its complaint
   int rows = -1;
+  int history = -1;
   std::map<std::string, double> picture_start_s;  // by call
 };
 
@@ -40,6 +41,7 @@ PageFacts check_page(const OperatorFolder& station) {
   std::string word;
   while (lines >> word) {
     if (word == "rows") lines >> facts.rows;
+    if (word == "history") lines >> facts.history;
     if (word == "picture") {
       std::string call;
       double start_s = 0.0;
@@ -61,6 +63,14 @@ class DetectionsPage : public ::testing::Test {
 TEST_F(DetectionsPage, TwoBeaconsGiveTwoRowsAndPicturesMarkedAtTheirStarts) {
   const OperatorFolder station("page=1\n");
   const auto truth = station.synthesize("spectrum.txt", kTwoBeacons);
+  std::string history;
+  for (int n = 0; n < 250; ++n) {
+    history +=
+        "2026-12-21 10:16:29 Q1XYZ  17151km 137530.300Hz   1mHz -42.7dBOp 100% 20.3dB "
+        "<&\">" +
+        std::to_string(n) + ".txt\r\n";
+  }
+  station.folder().write("history.txt", history);
   ASSERT_EQ(station.run_wexa(), 0);
   ASSERT_TRUE(station.folder().exists("detections.html")) << station.log();
   EXPECT_FALSE(station.folder().exists("detections.html.part"));
@@ -68,6 +78,10 @@ TEST_F(DetectionsPage, TwoBeaconsGiveTwoRowsAndPicturesMarkedAtTheirStarts) {
   const PageFacts facts = check_page(station);
   ASSERT_EQ(facts.status, 0) << facts.text;
   EXPECT_EQ(facts.rows, 2) << facts.text;
+  EXPECT_EQ(facts.history, 200) << facts.text;
+  const std::string page = station.folder().read("detections.html");
+  EXPECT_NE(page.find("&lt;&amp;&quot;&gt;249.txt"), std::string::npos);
+  EXPECT_EQ(page.find("<&\">"), std::string::npos);
   ASSERT_EQ(facts.picture_start_s.size(), 2u) << facts.text;
   for (const Truth& beacon : truth) {
     ASSERT_TRUE(facts.picture_start_s.contains(beacon.call)) << beacon.call << "\n" << facts.text;
