@@ -16,7 +16,7 @@ fi
 out=$(realpath -m "${1:-build/page.png}")
 window=${PAGE_WINDOW:-1280,2000}
 
-bash scripts/setup.sh chromium
+bash scripts/setup.sh chromium fonts-liberation  # fonts: the check looks for text
 cmake --preset release >/dev/null
 cmake --build --preset release -j 8 --target wexa opera-synth >/dev/null
 
