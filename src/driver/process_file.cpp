@@ -23,17 +23,17 @@ void process_file(Station& station, Console& console, Platform& platform) {
   spectrum::CandidateList candidates = spectrum::search_peaks(store, settings);
   spectrum::select_peaks(candidates, settings, store.nrec(), console, station.peaks);
 
-  const detect::PeakContext context{settings,      station.calls, station.patterns,
+  const detect::PeakContext context{settings,      station.calls, station.templates,
                                     station.peaks, intake.span,   work.file(kOutx)};
   const bool page = settings.page != 0;
-  if (page) station.page.begin_file(station.run.currentfile, station.detections);
+  if (page) station.page.begin_file(station.run.currentfile, station.detections, station.patterns);
   const detect::PeakLoopResult peaks =
       detect::process_peaks(context, store, station.fft, station.buffers, station.detections,
                             console, page ? &station.page : nullptr);
   station.detections.show_and_write(settings, work.file(kDetected), console);
   store.close();
   if (page) page::update_page(work, settings, station.run.currentfile, intake.span, station.page);
-  if (peaks.stop_requested) station.run.quitflag = 1;
+  if (peaks.stop_requested) station.run.quitflag = true;
 }
 
 }  // namespace wexa

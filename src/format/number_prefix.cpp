@@ -6,18 +6,18 @@
 #include <string>
 #include <system_error>
 
+#include "format/ascii.hpp"
+
 namespace wexa::format {
 namespace {
-
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // One past [sign] digits at `p`, or `p` itself when no digit follows: the
 // extent of a valid exponent's digits.
 const char* exponent_digits_end(const char* p, const char* last) {
   const char* q = p;
   if (q < last && (*q == '+' || *q == '-')) ++q;
-  if (q == last || !is_digit(*q)) return p;
-  while (q < last && is_digit(*q)) ++q;
+  if (q == last || !ascii::is_digit(*q)) return p;
+  while (q < last && ascii::is_digit(*q)) ++q;
   return q;
 }
 
@@ -36,7 +36,7 @@ bool overflowed(const char* first, const char* last) {
       in_fraction = true;
       continue;
     }
-    if (!is_digit(*p)) break;
+    if (!ascii::is_digit(*p)) break;
     if (!in_fraction) ++integer_digits;
     if (first_significant < 0 && *p != '0') first_significant = digit_index;
     ++digit_index;
@@ -47,7 +47,7 @@ bool overflowed(const char* first, const char* last) {
     ++p;
     const bool negative = p < last && *p == '-';
     if (p < last && (*p == '+' || *p == '-')) ++p;
-    for (; p < last && is_digit(*p); ++p) {
+    for (; p < last && ascii::is_digit(*p); ++p) {
       exponent = std::min(exponent * 10 + (*p - '0'), 1'000'000'000LL);
     }
     if (negative) exponent = -exponent;
@@ -79,7 +79,7 @@ NumberPrefix<Real> read_number_prefix(std::string_view text) {
     ++digits;
   }
   // Checked here so that from_chars sees neither a second sign nor "inf"/"nan".
-  if (digits == last || !(is_digit(*digits) || *digits == '.')) return {};
+  if (digits == last || !(ascii::is_digit(*digits) || *digits == '.')) return {};
   Real value{};
   std::from_chars_result result = std::from_chars(digits, last, value);
   if (result.ec == std::errc::invalid_argument) return {};

@@ -2,19 +2,16 @@
 
 #include <cmath>
 
+#include "format/ascii.hpp"
 #include "format/number_prefix.hpp"
 
 namespace wexa {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 int digit_value(char c) {
-  c = lower(c);
-  if (is_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  c = ascii::to_lower(c);
+  if (ascii::is_digit(c)) return c - '0';
+  if (ascii::is_lower(c)) return c - 'a' + 10;
   return 99;
 }
 
@@ -36,7 +33,7 @@ double read_number(std::string_view text) {
   if (start == std::string_view::npos) return 0.0;
   text.remove_prefix(start);
   if (text.size() >= 2 && text[0] == '&') {
-    switch (lower(text[1])) {
+    switch (ascii::to_lower(text[1])) {
       case 'h':
         return read_radix(text.substr(2), 16);
       case 'o':

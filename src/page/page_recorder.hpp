@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "calls/pattern_table.hpp"
 #include "detect/detection_table.hpp"
 #include "detect/peak_watcher.hpp"
 #include "page/picture_data.hpp"
@@ -22,8 +23,10 @@ inline constexpr std::size_t kKeptStrips = 5;  // the latest files shown with th
 
 class PageRecorder : public detect::PeakWatcher {
  public:
-  // A new file: its strip starts empty; the rows follow the table as it now stands.
-  void begin_file(const std::string& file, const detect::DetectionTable& table);
+  // A new file: its strip starts empty; the rows follow the table as it now
+  // stands. `patterns` (the calls' chips) must outlive the file's peaks.
+  void begin_file(const std::string& file, const detect::DetectionTable& table,
+                  const calls::PatternTable& patterns);
   void examined(const detect::ExaminedPeak& peak) override;
 
   // The table's rows as of the last detection (oldest first): also the rows
@@ -42,6 +45,7 @@ class PageRecorder : public detect::PeakWatcher {
   std::map<std::string, DetectionPicture> pictures_;
   std::deque<SpectrumStrip> strips_;
   std::string file_;
+  const calls::PatternTable* patterns_ = nullptr;
   std::array<float, detect::kBlockFloats> narrow_spectrum_{};
 };
 

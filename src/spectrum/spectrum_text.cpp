@@ -8,12 +8,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "format/ascii.hpp"
 #include "format/number_prefix.hpp"
 
 namespace wexa::spectrum {
 namespace {
-
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr bool ends_field(char c) {
   return c == ',' || c == '\r' || c == '\n' || c == ' ' || c == '\t';
@@ -22,7 +21,7 @@ constexpr bool ends_field(char c) {
 }  // namespace
 
 SpectrumText::SpectrumText(const std::filesystem::path& file, std::size_t buffer_bytes)
-    : file_(std::fopen(file.string().c_str(), "rb")),
+    : file_(open_file(file, "rb")),
       buffer_(std::max(buffer_bytes, 2 * kWindow) + 1, '\0'),
       eof_(file_ == nullptr) {}
 
@@ -99,7 +98,7 @@ Real SpectrumText::next_value() {
   pos_ = static_cast<std::size_t>(p - base);
   if (end - p < static_cast<std::ptrdiff_t>(kWindow)) return next_value_anywhere<Real>();
   const char mantissa = p[*p == '-' ? 1 : 0];
-  if (!(is_digit(mantissa) || mantissa == '.')) return next_value_anywhere<Real>();
+  if (!(ascii::is_digit(mantissa) || mantissa == '.')) return next_value_anywhere<Real>();
   Real value{};
   const auto [number_end, error] = std::from_chars(p, p + kMaxFieldChars, value);
   if (error != std::errc{}) return next_value_anywhere<Real>();

@@ -15,11 +15,11 @@
 // on its first kMaxFieldChars characters.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <utility>
 #include <vector>
+
+#include "io/file_handle.hpp"
 
 namespace wexa::spectrum {
 
@@ -65,10 +65,6 @@ class SpectrumText {
   void close();
 
  private:
-  struct Closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-
   // [chars] what the fast path needs in the buffer: the judged part of a
   // field and a CR LF behind it.
   static constexpr std::size_t kWindow = kMaxFieldChars + 3;
@@ -98,7 +94,7 @@ class SpectrumText {
   void consume_separator();
   void consume_line_end();
 
-  std::unique_ptr<std::FILE, Closer> file_;
+  FileHandle file_;
   std::vector<char> buffer_;  // the characters read and the NUL behind them
   std::size_t pos_ = 0;       // next unread character
   std::size_t end_ = 0;       // one past the last character read so far

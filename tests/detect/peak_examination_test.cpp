@@ -64,11 +64,7 @@ class PeakExaminationTest : public ::testing::Test {
   }
 
   void add_peak(std::int32_t bin, float margin, std::int16_t lo = 0, std::int16_t hi = 0) {
-    const auto slot = static_cast<std::size_t>(peaks.npeaks++);
-    peaks.peakbin[slot] = bin;
-    peaks.peakmargin[slot] = margin;
-    peaks.peaklo[slot] = lo;
-    peaks.peakhi[slot] = hi;
+    peaks.push_back({bin, margin, lo, hi});
   }
 
   spectrum::SpectrumStore open_store() {
@@ -79,7 +75,12 @@ class PeakExaminationTest : public ::testing::Test {
     return spectrum::SpectrumStore(work.file(kStore));
   }
 
-  PeakContext context() const { return {settings, calls, patterns, peaks, span, work.file(kOutx)}; }
+  // The templates of the calls as they stand, as start-up builds them.
+  PeakContext context() {
+    templates =
+        TemplateBank(patterns, calls.size(), sample_timing(settings.opspeed, settings.df), *fft);
+    return {settings, calls, templates, peaks, span, work.file(kOutx)};
+  }
 
   void run_stage() {
     spectrum::SpectrumStore store = open_store();
@@ -96,7 +97,8 @@ class PeakExaminationTest : public ::testing::Test {
   Settings settings = default_settings();
   calls::CallTable calls;
   calls::PatternTable patterns;
-  spectrum::PeakList peaks{8};
+  TemplateBank templates;
+  spectrum::PeakList peaks;
   spectrum::TimeSpan span;
   std::vector<float> records;  // re, im of every record of the store
   std::unique_ptr<FftEngine> fft = std::make_unique<FftEngine>();
@@ -166,7 +168,7 @@ TEST_F(PeakExaminationTest, NothingToShowWithoutCallsOrWithoutSignal) {
   EXPECT_EQ(examine_first_peak().verdict, PeakVerdict::NothingToShow) << "empty call list";
 
   add_call("Q2BBB", 10.0f);
-  peaks.peakbin[0] = 1000;  // all-zero records
+  peaks[0].bin = 1000;  // all-zero records
   EXPECT_EQ(examine_first_peak().verdict, PeakVerdict::NothingToShow) << "all-zero band";
   EXPECT_TRUE(table.rows().empty());
 }
@@ -191,7 +193,7 @@ TEST_F(PeakExaminationTest, OutxIsWrittenOnlyForItsPeakNumber) {
   add_peak(4148, 20.0f);
   add_peak(6000, 20.0f);
   folder.write(kOutx, "old\r\n");
-  settings.outxpeak = 3;  // above npeaks
+  settings.outxpeak = 3;  // above the number of peaks
   run_stage();
   EXPECT_EQ(folder.read(kOutx), "old\r\n");
 

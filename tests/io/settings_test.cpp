@@ -15,12 +15,12 @@ using testing::TempFolder;
 
 Settings read_text(const TempFolder& folder, std::string_view text) {
   folder.write("wexa.ini", text);
-  return read_settings(folder.file("wexa.ini"), folder.file("dirdone.txt"));
+  return read_settings(folder.file("wexa.ini"));
 }
 
 TEST(Settings, MissingFileGivesDefaultsAndDerivedValues) {
   TempFolder folder;
-  const Settings s = read_settings(folder.file("none.ini"), folder.file("dirdone.txt"));
+  const Settings s = read_settings(folder.file("none.ini"));
   EXPECT_EQ(s.sr, 12000.384765625f);
   EXPECT_EQ(s.df, 12000.384765625f / 25165824.0f);
   EXPECT_EQ(s.snroffset, -68.8f);
@@ -103,14 +103,13 @@ TEST(Settings, LoranFieldsAreFiveCharactersWide) {
   }
 }
 
-TEST(Settings, EmptyDirDoneEmptiesTheDoneListEachTime) {
+TEST(Settings, EmptyDirDoneIsAFlagAndTouchesNoFile) {
   TempFolder folder;
   folder.write("dirdone.txt", "a.txt\r\n");
-  read_text(folder, "emptydirdone=0\n");
-  EXPECT_EQ(folder.read("dirdone.txt"), "");
-
-  folder.write("dirdone.txt", "a.txt\r\n");
-  read_text(folder, "emptydirdone\n");  // no "=": not the action
+  EXPECT_TRUE(read_text(folder, "emptydirdone=0\n").emptydirdone);
+  EXPECT_TRUE(read_text(folder, "EmptyDirDone=\nemptydirdone=\n").emptydirdone);
+  EXPECT_FALSE(read_text(folder, "emptydirdone\n").emptydirdone) << "no \"=\": not the action";
+  EXPECT_FALSE(read_text(folder, "npm=3\n").emptydirdone);
   EXPECT_EQ(folder.read("dirdone.txt"), "a.txt\r\n");
 }
 

@@ -32,9 +32,7 @@ class PageRecorderTest : public ::testing::Test {
       calls.push_back({callsign, 100.0f});
       patterns.append(*calls::encode_opera(callsign));
     }
-    peaks.peakbin[0] = kLineBin;
-    peaks.peakmargin[0] = 20.0f;
-    peaks.npeaks = 1;
+    peaks.push_back({kLineBin, 20.0f, 0, 0});
   }
 
   // The store of one file: Q2BBB keyed at kLag in noise of `noise`, as a
@@ -46,7 +44,7 @@ class PageRecorderTest : public ::testing::Test {
     std::normal_distribution<float> gauss(0.0f, noise);
     for (int k = 0; k < detect::FftEngine::kN; ++k) {
       const int chip = detect::chip_index(k - kLag, timing);
-      const bool on = k >= kLag && chip != detect::kNoChip && patterns.chip_on(1, chip);
+      const bool on = k >= kLag && chip != detect::kNoChip && patterns.chip(1, chip) == '1';
       fft->work()[2 * k] = (on ? 1.0f : 0.0f) + gauss(random);
       fft->work()[2 * k + 1] = 0.0f;
     }
@@ -64,9 +62,11 @@ class PageRecorderTest : public ::testing::Test {
   // One file through the peak loop and the table output, as the driver runs it.
   void process(const std::string& file, float noise) {
     write_store(noise);
-    recorder.begin_file(file, table);
+    recorder.begin_file(file, table, patterns);
     spectrum::SpectrumStore store(work.file(kStore));
-    const detect::PeakContext context{settings, calls, patterns, peaks, span, work.file(kOutx)};
+    templates = detect::TemplateBank(patterns, calls.size(),
+                                     detect::sample_timing(settings.opspeed, settings.df), *fft);
+    const detect::PeakContext context{settings, calls, templates, peaks, span, work.file(kOutx)};
     detect::process_peaks(context, store, *fft, *buffers, table, console, &recorder);
     table.show_and_write(settings, work.file(kDetected), console);
   }
@@ -81,7 +81,8 @@ class PageRecorderTest : public ::testing::Test {
   Settings settings = default_settings();
   calls::CallTable calls;
   calls::PatternTable patterns;
-  spectrum::PeakList peaks{4};
+  detect::TemplateBank templates;
+  spectrum::PeakList peaks;
   spectrum::TimeSpan span;
   std::unique_ptr<detect::FftEngine> fft = std::make_unique<detect::FftEngine>();
   std::unique_ptr<detect::CorrelationBuffers> buffers =
@@ -113,7 +114,7 @@ TEST_F(PageRecorderTest, PictureShowsTheDetectedCallAtItsLag) {
     const float e = picture.envelope[static_cast<std::size_t>(k)];
     sum_squares += static_cast<double>(e) * e;
     const int chip = detect::chip_index(k - kLag, timing);
-    const bool on = k >= kLag && chip != detect::kNoChip && patterns.chip_on(1, chip);
+    const bool on = k >= kLag && chip != detect::kNoChip && patterns.chip(1, chip) == '1';
     (on ? on_sum : off_sum) += e;
   }
   EXPECT_NEAR(sum_squares / kEnvelopeSamples, 1.0, 1e-3);
@@ -148,7 +149,7 @@ TEST_F(PageRecorderTest, TableEmptiedAfterEachFileKeepsOnlyTheLastFilesRows) {
   EXPECT_EQ(recorder.rows().size(), 1u) << "the page still shows the file's detection";
   EXPECT_EQ(recorder.pictures().size(), 1u);
   write_store(0.3f);
-  recorder.begin_file("empty.txt", table);
+  recorder.begin_file("empty.txt", table, patterns);
   EXPECT_TRUE(recorder.rows().empty());
   EXPECT_TRUE(recorder.pictures().empty());
 }
