@@ -31,7 +31,9 @@ PeakStrip capture_strip(detect::ConstFloatBlock block, double peakfreq_hz, doubl
     const auto at = static_cast<std::size_t>(2 * (kPeakRecord - kStripHalfBins + k));
     const double re = block[at];
     const double im = block[at + 1];
-    power[static_cast<std::size_t>(k)] = re * re + im * im;
+    const double p = re * re + im * im;
+    // Damaged records must not reach the sort: it needs an ordering.
+    power[static_cast<std::size_t>(k)] = std::isfinite(p) ? p : 0.0;
   }
   std::array<double, kStripBins> sorted = power;
   std::nth_element(sorted.begin(), sorted.begin() + kStripHalfBins, sorted.end());
@@ -59,8 +61,9 @@ std::array<float, kEnvelopeSamples> capture_envelope(detect::ConstFloatBlock blo
     const double bre = scratch[n];
     const double bim = scratch[n + 1];
     const float e = detect::to_float(bre * fft.work()[n] + bim * fft.work()[n + 1]);
-    envelope[static_cast<std::size_t>(k)] = std::isfinite(e) ? e : 0.0f;
-    sum_squares += static_cast<double>(e) * e;
+    const float kept = std::isfinite(e) ? e : 0.0f;
+    envelope[static_cast<std::size_t>(k)] = kept;
+    sum_squares += static_cast<double>(kept) * kept;
   }
   const double rms = std::sqrt(sum_squares / kPositions);
   if (rms > 0.0 && std::isfinite(rms)) {
@@ -108,7 +111,8 @@ LagScores capture_lag_scores(const detect::TemplateBank& templates, std::size_t 
     if (!(a[k] > 0.0f) || !(mean_square > 0.0f)) continue;
     const float top_squared = a[k] * a[k];
     const double db = 10.0 * detect::log10_via_ln(static_cast<double>(top_squared) / mean_square);
-    scores.db[k] = static_cast<float>(std::max(db, static_cast<double>(kFloorDb)));
+    if (std::isfinite(db))
+      scores.db[k] = static_cast<float>(std::max(db, static_cast<double>(kFloorDb)));
   }
   return scores;
 }
