@@ -33,7 +33,10 @@ void PageRecorder::examined(const detect::ExaminedPeak& peak) {
   strips_.front().peaks.push_back(capture_strip(peak.buffers.block, peak_frequency_hz(peak),
                                                 peak.context.settings.df, detected));
   const auto& merged = peak.outcome.merged;
-  if (!merged || merged->outcome == detect::MergeOutcome::Folded || patterns_ == nullptr) return;
+  if (!merged || merged->outcome == detect::MergeOutcome::Folded || !peak.outcome.best.call ||
+      patterns_ == nullptr) {
+    return;
+  }
   pictures_.insert_or_assign(merged->row, capture_picture(peak, merged->row));
   follow_table(peak.table);
 }

@@ -92,17 +92,22 @@ TEST_F(DetectionsPage, TwoBeaconsGiveTwoRowsAndPicturesMarkedAtTheirStarts) {
 }
 
 TEST_F(DetectionsPage, PageOffByDefaultAndOnItChangesNothingElse) {
-  const OperatorFolder plain;
-  const OperatorFolder paged("page=1\n");
+  // Every peak reported and one peak's transform dumped: the most the page could disturb.
+  const std::string settings = "verbose=3\noutxpeak=2\n";
+  const OperatorFolder plain(settings);
+  const OperatorFolder paged(settings + "page=1\n");
   plain.synthesize("spectrum.txt", kTwoBeacons);
   paged.synthesize("spectrum.txt", kTwoBeacons);
   ASSERT_EQ(plain.run_wexa(), 0);
   ASSERT_EQ(paged.run_wexa(), 0);
   EXPECT_FALSE(plain.folder().exists("detections.html"));
   EXPECT_FALSE(plain.folder().exists("detections.html.part"));
-  EXPECT_EQ(plain.folder().read("detected.txt"), paged.folder().read("detected.txt"));
-  EXPECT_EQ(plain.log(), paged.log());
-  EXPECT_EQ(plain.lines_of("detected.txt").size(), 2u);
+  EXPECT_TRUE(paged.folder().exists("detections.html"));
+  for (const char* file : {"detected.txt", "outx.txt", "log.txt"}) {
+    EXPECT_EQ(plain.folder().read(file), paged.folder().read(file)) << file;
+  }
+  EXPECT_GE(plain.lines_of("detected.txt").size(), 2u);
+  EXPECT_EQ(plain.lines_of("outx.txt").size(), 1024u);
 }
 
 }  // namespace
