@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds wexa for 64-bit ARM and for Windows, runs both (under qemu and Wine)
 # next to the native build on the demo spectrum and on synthetic cases, and
-# checks that the console log, detected.txt and outx.txt are byte for byte
-# the same on all three. Every station sits in folders with names outside ASCII.
+# checks that the console log, detected.txt, outx.txt and detections.html are
+# byte for byte the same on all three. Every station sits in folders with
+# names outside ASCII.
 #
 #   bash scripts/cross_check.sh     (installs the cross compilers, qemu and Wine when missing)
 set -euo pipefail
@@ -36,7 +37,7 @@ run() {
   mkdir -p "$station/Empfänger"
   cp examples/callsloc.txt "$station/"
   cp "$work/$case/spectrum.txt" "$station/Empfänger/0spektrum_größe.txt"
-  printf 'sourcepath=Empfänger/\r\nsleeptime=0\r\nmyqth=JO22DC\r\nverbose=3\r\n%b\r\n' "$settings" \
+  printf 'sourcepath=Empfänger/\r\nsleeptime=0\r\nmyqth=JO22DC\r\nverbose=3\r\npage=1\r\n%b\r\n' "$settings" \
     >"$station/wexa.ini"
   (cd "$station" && "$@" --once </dev/null | tr -d '\r' >log.txt)
 }
@@ -53,7 +54,7 @@ for entry in "${cases[@]}"; do
   native="$work/$case/native/Jürgen wexa"
   [ -s "$native/detected.txt" ] || { echo "$case: the native build detected nothing"; verdict=1; }
   for build in arm64 windows; do
-    for file in log.txt detected.txt outx.txt; do
+    for file in log.txt detected.txt outx.txt detections.html; do
       if cmp -s "$native/$file" "$work/$case/$build/Jürgen wexa/$file"; then
         echo "$case $build $file: same as native"
       else

@@ -25,6 +25,8 @@
 
 namespace wexa::detect {
 
+class PeakWatcher;
+
 // Working arrays created once at start-up and reused for every peak.
 struct CorrelationBuffers {
   BlockArray block{};  // records around the peak
@@ -79,8 +81,9 @@ struct PeakLoopResult {
 };
 
 // Examines every peak of `context.peaks`, strongest first, until "q" is taken.
+// A watcher, when given, sees every peak right after its examination.
 PeakLoopResult process_peaks(const PeakContext& context, spectrum::SpectrumStore& store,
                              FftEngine& fft, CorrelationBuffers& buffers, DetectionTable& table,
-                             Console& console);
+                             Console& console, PeakWatcher* watcher = nullptr);
 
 }  // namespace wexa::detect

@@ -50,6 +50,7 @@ constexpr std::array kKeys{
     Key{"mycall", &Settings::mycall},
     Key{"pskreporter", &Settings::pskreporter},
     Key{"antenna", &Settings::antenna},
+    Key{"page", &Settings::page},
 };
 
 constexpr std::string_view kEmptyDoneList = "emptydirdone";

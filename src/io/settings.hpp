@@ -45,6 +45,7 @@ struct Settings {
   std::string mycall;                 // the receiving station's callsign, for spotting
   std::string pskreporter = "0";      // 0: no spotting; 1: the spotting network; or host:port
   std::string antenna;                // free text sent with the spots; empty: none
+  std::int16_t page = 0;              // non-zero: detections.html after every file
 
   // Derived once the file has been read.
   float df = 0.0f;         // [Hz] bin spacing sr/dec
