@@ -25,6 +25,17 @@ class Console {
     write(text);
     line_end();
   }
+
+  // Row 1 says what wexa is doing or what went wrong: `text`, cut or filled
+  // with blanks to the full width, then the cursor back at row 1, column 1.
+  void write_status(std::string_view text) {
+    constexpr std::size_t kWidth = 80;
+    std::string row(text.substr(0, kWidth));
+    row.resize(kWidth, ' ');
+    put_cursor(1, 1);
+    write(row);
+    put_cursor(1, 1);
+  }
 };
 
 }  // namespace wexa

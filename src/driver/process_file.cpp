@@ -8,12 +8,12 @@
 
 namespace wexa {
 
-void process_file(Station& station, Console& console, Platform& platform) {
+void process_file(Station& station, Console& console) {
   const Settings& settings = station.settings;
   const WorkFolder& work = station.work;
 
   spectrum::Intake intake =
-      spectrum::take_in_spectrum(settings, work, station.run.currentfile, console, platform);
+      spectrum::take_in_spectrum(settings, work, station.run.currentfile, console);
   if (intake.outcome == spectrum::IntakeOutcome::GaveUp) return;
 
   spectrum::convert_to_store(intake.text, work.file(kStore), settings, console);

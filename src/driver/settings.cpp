@@ -28,6 +28,7 @@ constexpr std::array kKeys{
     Key{"spotdelay", &Settings::spotdelay},
     Key{"timetol", &Settings::timetol},
     Key{"sleeptime", &Settings::sleeptime},
+    Key{"settletime", &Settings::settletime},
     Key{"sr", &Settings::sr},
     Key{"dec", &Settings::dec},
     Key{"fc", &Settings::fc},

@@ -1,7 +1,8 @@
 #pragma once
-// The folder-watch loop: list the source folder, take every name not yet in
-// the done list (record it, copy it to fft.txt, process it, upload), wait,
-// poll one key; until "q".
+// The folder-watch loop: list the source folder; take every name not yet in
+// the done list once the file has settled (copy it to fft.txt whole, record
+// it, process it, upload); wait; poll one key; until "q".
+#include <filesystem>
 #include <functional>
 
 #include "driver/console.hpp"
@@ -12,12 +13,15 @@
 
 namespace wexa {
 
+inline constexpr double kOnceSettleSeconds = 60.0;  // [s] --once waits at most settletime + this
+
 struct WatchContext {
   const Settings& settings;
   const WorkFolder& work;
   RunState& run;
   Console& console;
   Platform& platform;
+  std::filesystem::path settings_file = {};  // never taken as a spectrum
 };
 
 enum class WatchMode {
@@ -28,8 +32,5 @@ enum class WatchMode {
 // `process_file` handles run.currentfile, freshly copied to fft.txt.
 void run_watch_loop(WatchContext context, const std::function<void()>& process_file,
                     WatchMode mode);
-
-// True when `name` is a whole line of the done list, byte for byte.
-bool is_done(const WorkFolder& work, const std::string& name);
 
 }  // namespace wexa

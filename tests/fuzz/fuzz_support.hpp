@@ -1,23 +1,13 @@
 #pragma once
-// What the fuzz targets share: a platform that does nothing (the inputs are
-// already where wexa reads them) and one scratch folder per process.
+// What the fuzz targets share: one scratch folder per process.
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
-#include "driver/platform.hpp"
 #include "driver/work_folder.hpp"
 
 namespace wexa::fuzz {
-
-class NullPlatform : public Platform {
- public:
-  void list_folder(const std::filesystem::path&, const std::filesystem::path&) override {}
-  void copy_file(const std::filesystem::path&, const std::filesystem::path&) override {}
-  void run_command(const std::string&) override {}
-  void wait_seconds(double) override {}
-};
 
 inline const WorkFolder& scratch_folder(const char* name) {
   static const WorkFolder folder = [name] {

@@ -1,7 +1,9 @@
 #pragma once
 // A platform for tests: lists and copies for real (inside a test's temporary
-// folder), records every command and wait instead of running it, never sleeps.
+// folder), records every command and wait instead of running it, never sleeps;
+// its clock moves by the waits alone.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,24 +20,33 @@ class FakePlatform : public Platform {
     double seconds = 0.0;  // for Wait
   };
 
-  void list_folder(const std::filesystem::path& source_glob,
-                   const std::filesystem::path& listing) override;
-  void copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
-  void run_command(const std::string& command_line) override;
+  ListingResult list_folder(const std::filesystem::path& source_glob,
+                            const std::filesystem::path& listing) override;
+  CopyResult copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  CommandResult run_command(const std::string& command_line,
+                            const std::filesystem::path& output_log) override;
   void wait_seconds(double seconds) override;
+  double clock_seconds() override { return clock_s_; }
 
   const std::vector<Call>& calls() const { return calls_; }
   std::vector<std::string> commands() const;
   std::vector<double> waits() const;
+  double waited_seconds() const { return clock_s_; }
 
   // Called after each recorded call, e.g. to change files or press keys.
   std::function<void(const Call&)> on_call;
+  // When set, copies are made by it instead (a failing or a short copy).
+  std::function<CopyResult(const std::filesystem::path&, const std::filesystem::path&)> copy;
+  // What every command returns; the log each was given is in `command_logs`.
+  CommandResult command_result;
+  std::vector<std::filesystem::path> command_logs;
 
  private:
   void record(Call call);
 
   NativePlatform native_;
   std::vector<Call> calls_;
+  double clock_s_ = 1000.0;
 };
 
 }  // namespace wexa::testing
