@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/memory_console.hpp"
+#include "io/memory_console.hpp"
 #include "spectrum/intake.hpp"
 #include "spectrum/spectrum_store.hpp"
 #include "spectrum/store_conversion.hpp"

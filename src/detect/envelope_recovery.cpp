@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "detect/correlation_math.hpp"
+#include "detect/float_steps.hpp"
 
 namespace wexa::detect {
 namespace {
 
-constexpr int kPeakFloat = 1024;  // float index of the peak record's real part
+constexpr int kPeakFloat = kBlockFloats / 2;  // float index of the peak record's real part
 
 }  // namespace
 

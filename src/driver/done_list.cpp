@@ -1,6 +1,6 @@
 #include "driver/done_list.hpp"
 
-#include "driver/text_file.hpp"
+#include "io/text_file.hpp"
 
 namespace wexa {
 

@@ -1,11 +1,11 @@
 #pragma once
-#include "driver/console.hpp"
 #include "driver/station.hpp"
+#include "io/console.hpp"
 
 namespace wexa {
 
 // One spectrum file, from its copy "fft.txt" to "detected.txt":
-// intake -> store -> peak search -> selection -> correlation and report.
+// intake -> store -> peak search -> selection -> peak examination -> table.
 void process_file(Station& station, Console& console);
 
 }  // namespace wexa

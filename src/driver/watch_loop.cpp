@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "driver/done_list.hpp"
-#include "driver/quit_wait.hpp"
-#include "driver/text_file.hpp"
+#include "io/quit_wait.hpp"
+#include "io/text_file.hpp"
 #include "spectrum/intake.hpp"
 
 namespace wexa {
@@ -80,7 +80,7 @@ class Watcher {
         done_(c_.work.file(kDoneList)) {}
 
   void run() {
-    while (c_.run.quitflag == 0) run_pass();
+    while (!c_.run.quitflag) run_pass();
   }
 
  private:
@@ -172,7 +172,7 @@ class Watcher {
       show_activity("copy of " + shown_name(name) + " is " + std::to_string(bytes_) +
                     " bytes, waiting");
       if (wait_unless_quit(c_.platform, c_.console, spectrum::kCopyWaitSeconds)) {
-        c_.run.quitflag = 1;
+        c_.run.quitflag = true;
         return Take::Stopped;
       }
       std::error_code error;
@@ -262,7 +262,7 @@ class Watcher {
   void settle_pending(std::vector<std::string>& pending, double limit_s) {
     const double settle_s = static_cast<double>(c_.settings.settletime);
     const double deadline = c_.platform.clock_seconds() + limit_s;
-    while (!pending.empty() && c_.run.quitflag == 0) {
+    while (!pending.empty() && !c_.run.quitflag) {
       const auto earliest = std::min_element(
           pending.begin(), pending.end(), [&](const std::string& a, const std::string& b) {
             return observations_[a].since_s < observations_[b].since_s;
@@ -271,12 +271,12 @@ class Watcher {
       if (due > deadline) return;
       show_activity("waiting for " + shown_name(*earliest) + " to settle");
       if (wait_unless_quit(c_.platform, c_.console, due - c_.platform.clock_seconds())) {
-        c_.run.quitflag = 1;
+        c_.run.quitflag = true;
         return;
       }
       std::vector<std::string> still;
       for (const std::string& name : pending) {
-        if (c_.run.quitflag != 0) break;
+        if (c_.run.quitflag) break;
         if (take_if_settled(name) == Take::NotSettled) still.push_back(name);
       }
       pending = std::move(still);
@@ -289,7 +289,7 @@ class Watcher {
     c_.console.put_cursor(1, 1);
     std::vector<std::string> pending;
     for (const std::string& name : names) {
-      if (c_.run.quitflag != 0) break;
+      if (c_.run.quitflag) break;
       if (is_own_file(name) || done_.contains(name)) continue;
       if (take_if_settled(name) == Take::NotSettled) pending.push_back(name);
     }
@@ -298,13 +298,13 @@ class Watcher {
     if (listed) forget_unlisted(names);
 
     if (mode_ == WatchMode::OnePass) {
-      c_.run.quitflag = 1;
-    } else if (c_.run.quitflag == 0) {
+      c_.run.quitflag = true;
+    } else if (!c_.run.quitflag) {
       show_activity("waiting for new files in " + c_.settings.sourcepath + " (q quits)");
       if (c_.settings.sleeptime > 0.0f) c_.platform.wait_seconds(c_.settings.sleeptime);
     }
     // One key per pass, also when a stop is already requested.
-    if (c_.console.take_key() == "q") c_.run.quitflag = 1;
+    if (c_.console.take_key() == "q") c_.run.quitflag = true;
   }
 
   void forget_unlisted(const std::vector<std::string>& names) {

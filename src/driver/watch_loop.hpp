@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "driver/console.hpp"
-#include "driver/platform.hpp"
 #include "driver/run_state.hpp"
-#include "driver/settings.hpp"
-#include "driver/work_folder.hpp"
+#include "io/console.hpp"
+#include "io/platform.hpp"
+#include "io/settings.hpp"
+#include "io/work_folder.hpp"
 
 namespace wexa {
 

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/console.hpp"
-#include "driver/settings.hpp"
-#include "driver/work_folder.hpp"
+#include "io/console.hpp"
+#include "io/settings.hpp"
+#include "io/work_folder.hpp"
 #include "spectrum/spectrum_text.hpp"
 #include "spectrum/time_span.hpp"
 

@@ -14,16 +14,15 @@
 //   " 0  950  137612.3125Hz 9.0309dB 0  1  1"
 #include <cstdint>
 
-#include "driver/console.hpp"
-#include "driver/settings.hpp"
+#include "io/console.hpp"
+#include "io/settings.hpp"
 #include "spectrum/peak_list.hpp"
 
 namespace wexa::spectrum {
 
-// Screens `candidates` (ascending by bin; emptied or thinned here) and fills
-// `peaks` from slot 0, strongest first; peaks.npeaks tells how many. nrec is the
-// store's record count, for the bin frequencies. An npm of 0 or below selects
-// nothing.
+// Screens `candidates` (ascending by bin; emptied or thinned here) and
+// refills `peaks`, strongest first. nrec is the store's record count, for the
+// bin frequencies. An npm of 0 or below selects nothing.
 void select_peaks(CandidateList& candidates, const Settings& settings, std::int32_t nrec,
                   Console& console, PeakList& peaks);
 

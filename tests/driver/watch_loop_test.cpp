@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/memory_console.hpp"
-#include "driver/text_file.hpp"
+#include "io/memory_console.hpp"
+#include "io/text_file.hpp"
 #include "spectrum/intake.hpp"
 #include "support/fake_platform.hpp"
 #include "support/temp_folder.hpp"
@@ -78,7 +78,7 @@ TEST_F(WatchLoopTest, FirstPassCreatesTheDoneListAndTakesEveryMatchInOrder) {
   EXPECT_EQ(folder.read("dirw.txt"), "0A.txt\r\n0b.txt\r\n");
   EXPECT_EQ(platform.commands(), (std::vector<std::string>{"upload now", "upload now"}));
   EXPECT_TRUE(platform.waits().empty());  // --once ends without the wait
-  EXPECT_EQ(state.quitflag, 1);
+  EXPECT_TRUE(state.quitflag);
 }
 
 TEST_F(WatchLoopTest, NameIsRecordedBeforeProcessing) {
@@ -150,7 +150,7 @@ TEST_F(WatchLoopTest, StopDuringProcessingStillUploadsThenEndsWithoutWaiting) {
   settings.sleeptime = 5.0f;
   console.press("x");
   console.press("y");
-  on_process = [&] { state.quitflag = 1; };  // as the key test after a peak does
+  on_process = [&] { state.quitflag = true; };  // as the key test after a peak does
   run();
   EXPECT_EQ(processed, (std::vector<std::string>{"01.txt"}));
   EXPECT_EQ(folder.read("dirdone.txt"), "01.txt\r\n");

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/work_folder.hpp"
+#include "io/work_folder.hpp"
 
 namespace wexa::fuzz {
 

@@ -1,0 +1,106 @@
+#include "io/native_platform.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "io/text_file.hpp"
+#include "io/wildcard.hpp"
+
+namespace wexa {
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view kSeparators = "/\\:";
+#else
+constexpr std::string_view kSeparators = "/";
+#endif
+
+// The longest wait we pass on: anything longer overflows the clock.
+constexpr double kLongestWaitSeconds = 1e7;
+
+}  // namespace
+
+ListingResult NativePlatform::list_folder(const std::filesystem::path& source_glob,
+                                          const std::filesystem::path& listing) {
+  // The folder part ends at the last separator, as the command interpreter splits it.
+  const std::string glob = source_glob.string();
+  const std::size_t split = glob.find_last_of(kSeparators);
+  const std::string folder = split == std::string::npos ? "." : glob.substr(0, split + 1);
+  const std::string given = split == std::string::npos ? glob : glob.substr(split + 1);
+  // A bare folder lists all of it.
+  const std::string_view pattern = given.empty() ? std::string_view("*") : std::string_view(given);
+
+  ListingResult result;
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    std::error_code status_error;
+    if (!it->is_regular_file(status_error)) continue;
+    std::string name;
+    try {
+      name = it->path().filename().string();
+    } catch (const std::exception&) {
+      continue;  // a name the narrow character set cannot hold (Windows)
+    }
+    if (!wildcard_match(name, pattern)) continue;
+    // One name a line: a line break in a name would split it into two.
+    if (name.find_first_of("\r\n") != std::string::npos) {
+      result.skipped.push_back(std::move(name));
+    } else {
+      names.push_back(std::move(name));
+    }
+  }
+  sort_listing(names);
+
+  std::string text;
+  for (const auto& name : names) {
+    text += name;
+    text += kLineEnd;
+  }
+  result.error = write_file(listing, text);
+  return result;
+}
+
+CopyResult NativePlatform::copy_file(const std::filesystem::path& from,
+                                     const std::filesystem::path& to) {
+  // Copy beside the target and rename over it: a failed copy leaves the old one whole.
+  std::filesystem::path partial = to;
+  partial += ".part";
+  CopyResult result;
+  std::filesystem::copy_file(from, partial, std::filesystem::copy_options::overwrite_existing,
+                             result.error);
+  if (!result.error) result.bytes = std::filesystem::file_size(partial, result.error);
+  if (!result.error) std::filesystem::rename(partial, to, result.error);
+  if (result.error) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    result.bytes = 0;
+  }
+  return result;
+}
+
+CommandResult NativePlatform::run_command(const std::string& command_line,
+                                          const std::filesystem::path& output_log) {
+  std::fflush(nullptr);
+  return run_shell_command(command_line, output_log);
+}
+
+void NativePlatform::wait_seconds(double seconds) {
+  if (!(seconds > 0.0)) return;
+  std::this_thread::sleep_for(
+      std::chrono::duration<double>(std::min(seconds, kLongestWaitSeconds)));
+}
+
+double NativePlatform::clock_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace wexa

@@ -1,0 +1,142 @@
+#include "io/settings.hpp"
+
+#include <array>
+#include <cmath>
+#include <variant>
+
+#include "format/ascii.hpp"
+#include "io/number_reader.hpp"
+#include "io/text_file.hpp"
+#include "io/work_folder.hpp"
+
+namespace wexa {
+namespace {
+
+using Field = std::variant<std::int16_t Settings::*, float Settings::*, double Settings::*,
+                           std::string Settings::*>;
+
+struct Key {
+  std::string_view name;
+  Field field;
+};
+
+constexpr std::array kKeys{
+    Key{"verbose", &Settings::verbose},
+    Key{"myqth", &Settings::myqth},
+    Key{"sourcepath", &Settings::sourcepath},
+    Key{"pattern", &Settings::pattern},
+    Key{"opspeed", &Settings::opspeed},
+    Key{"spotdelay", &Settings::spotdelay},
+    Key{"timetol", &Settings::timetol},
+    Key{"sleeptime", &Settings::sleeptime},
+    Key{"settletime", &Settings::settletime},
+    Key{"sr", &Settings::sr},
+    Key{"dec", &Settings::dec},
+    Key{"fc", &Settings::fc},
+    Key{"ns1", &Settings::ns1},
+    Key{"ns2", &Settings::ns2},
+    Key{"thresholddbc", &Settings::thresholddbc},
+    Key{"thresholddbi", &Settings::thresholddbi},
+    Key{"thresholddbcor", &Settings::thresholddbcor},
+    Key{"minpeakspacing", &Settings::minpeakspacing},
+    Key{"npm", &Settings::npm},
+    Key{"lorantol", &Settings::lorantol},
+    Key{"lorangri", &Settings::lorangri},
+    Key{"fignore", &Settings::fignore},
+    Key{"ignoretol", &Settings::ignoretol},
+    Key{"uploadcmd", &Settings::uploadcmd},
+    Key{"outxpeak", &Settings::outxpeak},
+    Key{"snroffsetdb", &Settings::snroffsetdb},
+    Key{"reverseoutput", &Settings::reverseoutput},
+};
+
+constexpr std::string_view kEmptyDoneList = "emptydirdone";
+
+// Text before the first ";", then before the first "'".
+std::string_view strip_comment(std::string_view line) {
+  line = line.substr(0, line.find(';'));
+  return line.substr(0, line.find('\''));
+}
+
+void assign(Settings& settings, const Field& field, std::string_view value) {
+  std::visit(
+      [&](auto member) {
+        using T = std::remove_reference_t<decltype(settings.*member)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          settings.*member = std::string(value);
+        } else if constexpr (std::is_same_v<T, std::int16_t>) {
+          settings.*member = to_int16(read_number(value));
+        } else if constexpr (std::is_same_v<T, float>) {
+          settings.*member = static_cast<float>(read_number(value));
+        } else {
+          settings.*member = read_number(value);
+        }
+      },
+      field);
+}
+
+std::vector<std::int16_t> parse_lorangri(std::string_view text) {
+  // Four digits in fields of five characters; the separator is never read.
+  const auto entries = static_cast<std::size_t>(std::nearbyint((text.size() + 1) / 5.0));
+  std::vector<std::int16_t> list;
+  list.reserve(entries);
+  for (std::size_t i = 0; i < entries; ++i) {
+    const std::size_t start = 5 * i;
+    const std::string_view field = start < text.size() ? text.substr(start, 4) : std::string_view{};
+    list.push_back(to_int16(read_number(field)));
+  }
+  return list;
+}
+
+}  // namespace
+
+void derive_settings(Settings& settings) {
+  settings.df = settings.sr / settings.dec;
+  constexpr float kBaseOffset = -68.8f;
+  settings.snroffset = static_cast<float>(static_cast<double>(kBaseOffset) + settings.snroffsetdb -
+                                          10.0 * std::log10(settings.opspeed / 32.0));
+  settings.lorangrilist = parse_lorangri(settings.lorangri);
+}
+
+Settings default_settings() {
+  Settings settings;
+  derive_settings(settings);
+  return settings;
+}
+
+std::string settings_file_name(const std::vector<std::string>& arguments) {
+  std::string joined;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) joined.push_back(' ');
+    joined += arguments[i];
+  }
+  return joined.empty() ? std::string(kSettingsFile) : joined;
+}
+
+void apply_settings_line(Settings& settings, std::string_view line) {
+  line = strip_comment(line);
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return;
+  // Keys match whatever their case; values keep theirs (paths, URLs, keys).
+  const std::string key = ascii::lowered(line.substr(0, equals));
+  const std::string_view value = trim_blanks(line.substr(equals + 1));
+  if (key == kEmptyDoneList) {
+    settings.emptydirdone = true;
+    return;
+  }
+  for (const Key& entry : kKeys) {
+    if (key == entry.name) {
+      assign(settings, entry.field, value);
+      return;
+    }
+  }
+}
+
+Settings read_settings(const std::filesystem::path& file) {
+  Settings settings;
+  for (const std::string& line : read_lines(file)) apply_settings_line(settings, line);
+  derive_settings(settings);
+  return settings;
+}
+
+}  // namespace wexa
