@@ -1,5 +1,7 @@
 #include "driver/process_file.hpp"
 
+#include "detect/detection_history.hpp"
+#include "io/text_file.hpp"
 #include "spectrum/intake.hpp"
 #include "spectrum/peak_search.hpp"
 #include "spectrum/peak_selection.hpp"
@@ -8,13 +10,13 @@
 
 namespace wexa {
 
-void process_file(Station& station, Console& console) {
+std::string process_file(Station& station, Console& console) {
   const Settings& settings = station.settings;
   const WorkFolder& work = station.work;
 
   spectrum::Intake intake =
       spectrum::take_in_spectrum(settings, work, station.run.currentfile, console);
-  if (intake.outcome == spectrum::IntakeOutcome::GaveUp) return;
+  if (intake.outcome == spectrum::IntakeOutcome::GaveUp) return {};
 
   spectrum::convert_to_store(intake.text, work.file(kStore), settings, console);
   spectrum::SpectrumStore store(work.file(kStore));
@@ -26,9 +28,15 @@ void process_file(Station& station, Console& console) {
                                     station.peaks, intake.span,   work.file(kOutx)};
   const detect::PeakLoopResult peaks = detect::process_peaks(
       context, store, station.fft, station.buffers, station.detections, console);
-  station.detections.show_and_write(settings, work.file(kDetected), console);
+  const std::error_code history_error =
+      detect::append_history(work.file(kHistory), peaks.detections, station.run.currentfile);
+  const std::error_code table_error =
+      station.detections.show_and_write(settings, work.file(kDetected), console);
   store.close();
   if (peaks.stop_requested) station.run.quitflag = true;
+  if (history_error) return write_failure_text(work.file(kHistory), history_error);
+  if (table_error) return write_failure_text(work.file(kDetected), table_error);
+  return {};
 }
 
 }  // namespace wexa

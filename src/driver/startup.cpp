@@ -56,7 +56,7 @@ int run_program(const CommandLine& line, const WorkFolder& work, Console& consol
 
   run_watch_loop(
       {station->settings, station->work, station->run, console, platform},
-      [&] { process_file(*station, console); },
+      [&] { return process_file(*station, console); },
       line.once ? WatchMode::OnePass : WatchMode::UntilQuit);
   return 0;
 }

@@ -73,7 +73,7 @@ enum class Take {
 
 class Watcher {
  public:
-  Watcher(WatchContext context, const std::function<void()>& process_file, WatchMode mode)
+  Watcher(WatchContext context, const FileStep& process_file, WatchMode mode)
       : c_(context),
         process_file_(process_file),
         mode_(mode),
@@ -210,7 +210,7 @@ class Watcher {
     forget(name);
     problem_.clear();
     c_.run.currentfile = name;
-    process_file_();
+    if (const std::string fault = process_file_(); !fault.empty()) show_problem(fault);
     upload(name);
     c_.console.put_cursor(1, 1);
     return Take::Taken;
@@ -314,7 +314,7 @@ class Watcher {
   }
 
   WatchContext c_;
-  const std::function<void()>& process_file_;
+  const FileStep& process_file_;
   WatchMode mode_;
   DoneList done_;
   std::unordered_map<std::string, Observation> observations_;  // files not yet settled
@@ -326,8 +326,7 @@ class Watcher {
 
 }  // namespace
 
-void run_watch_loop(WatchContext context, const std::function<void()>& process_file,
-                    WatchMode mode) {
+void run_watch_loop(WatchContext context, const FileStep& process_file, WatchMode mode) {
   Watcher(context, process_file, mode).run();
 }
 

@@ -29,8 +29,9 @@ enum class WatchMode {
   OnePass,    // every new file of one pass, then end as if "q" had been pressed
 };
 
-// `process_file` handles run.currentfile, freshly copied to fft.txt.
-void run_watch_loop(WatchContext context, const std::function<void()>& process_file,
-                    WatchMode mode);
+// `process_file` handles run.currentfile, freshly copied to fft.txt, and
+// returns the fault to show on row 1 ("" when none).
+using FileStep = std::function<std::string()>;
+void run_watch_loop(WatchContext context, const FileStep& process_file, WatchMode mode);
 
 }  // namespace wexa

@@ -20,6 +20,8 @@ class Console {
   virtual void line_end() = 0;
   // The next pending key press ("" when none), without waiting or echo.
   virtual std::string take_key() = 0;
+  // Rows on the screen; empty when there is no limit (a log).
+  virtual std::optional<int> height() const { return std::nullopt; }
 
   void write_line(std::string_view text) {
     write(text);

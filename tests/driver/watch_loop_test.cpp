@@ -44,6 +44,7 @@ class WatchLoopTest : public ::testing::Test {
           copies.push_back(folder.read("fft.txt"));
           done_when_processed.push_back(folder.read("dirdone.txt"));
           if (on_process) on_process();
+          return fault;
         },
         mode);
   }
@@ -62,6 +63,7 @@ class WatchLoopTest : public ::testing::Test {
   FakePlatform platform;
   std::vector<std::string> processed, copies, done_when_processed;
   std::function<void()> on_process;
+  std::string fault;  // what processing reports
 };
 
 TEST_F(WatchLoopTest, FirstPassCreatesTheDoneListAndTakesEveryMatchInOrder) {
@@ -313,7 +315,11 @@ TEST_F(WatchLoopTest, OwnFilesAreNeverSpectraWhenTheSourceIsTheWorkingFolder) {
   folder.write("upload.log", spectrum(""));
   folder.write("wexa.ini", spectrum(""));
   run_watch_loop({settings, work, state, console, platform, folder.file("wexa.ini")},
-                 [&] { processed.push_back(state.currentfile); }, WatchMode::OnePass);
+                 [&] {
+                   processed.push_back(state.currentfile);
+                   return std::string();
+                 },
+                 WatchMode::OnePass);
   EXPECT_EQ(processed, std::vector<std::string>{"0a.txt"});
 }
 
