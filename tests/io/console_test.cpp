@@ -72,6 +72,29 @@ TEST(PlainConsole, OneLogLinePerScreenRow) {
   EXPECT_EQ(folder.read("log.txt"), "banner\npeak  2 first\nheader\n");
 }
 
+TEST(PlainConsole, ARowIsLoggedAgainOnlyWhenItsTextChanged) {
+  testing::TempFolder folder;
+  std::FILE* log = std::fopen(folder.file("log.txt").string().c_str(), "wb");
+  ASSERT_NE(log, nullptr);
+  {
+    NoKeys keys;
+    PlainConsole console(log, keys);
+    for (const char* newest : {"row b", "row b", "row c"}) {  // the table after three files
+      console.put_cursor(1, 1);
+      console.write(std::string("processing ") + newest);
+      console.put_cursor(5, 1);
+      console.write_line("header");
+      console.write_line("row a");
+      console.write_line(newest);
+    }
+    console.put_cursor(1, 1);
+    console.write("proc");  // over the old text, which stays: no change, no line
+  }
+  std::fclose(log);
+  EXPECT_EQ(folder.read("log.txt"),
+            "processing row b\nheader\nrow a\nrow b\nprocessing row c\nrow c\n");
+}
+
 TEST(Wildcard, MatchesAsTheCommandInterpreterDoes) {
   struct Case {
     const char* name;
