@@ -70,4 +70,11 @@ void apply_settings_line(Settings& settings, std::string_view line);
 // the derived values.
 Settings read_settings(const std::filesystem::path& file);
 
+// What the operator most likely got wrong in the settings file, one line
+// each: a file that is not there, a key that is no setting, blanks before "=":
+//   wexa.ini not found: all settings are defaults
+//   wexa.ini line 4: unknown setting "soucepath"
+//   wexa.ini line 5: "sourcepath " is not a setting; no blanks before "="
+std::vector<std::string> settings_warnings(const std::filesystem::path& file);
+
 }  // namespace wexa
