@@ -22,6 +22,9 @@ class Console {
   virtual std::string take_key() = 0;
   // Rows on the screen; empty when there is no limit (a log).
   virtual std::optional<int> height() const { return std::nullopt; }
+  // Makes the cursor's row show as it stands now, also where rows are shown
+  // only once left (a log); the cursor stays.
+  virtual void show_row() {}
 
   void write_line(std::string_view text) {
     write(text);
@@ -37,6 +40,7 @@ class Console {
     put_cursor(1, 1);
     write(row);
     put_cursor(1, 1);
+    show_row();
   }
 };
 

@@ -1,6 +1,7 @@
 #include "io/native_platform.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "io/file_handle.hpp"
 #include "io/text_file.hpp"
 #include "io/wildcard.hpp"
 
@@ -23,6 +25,42 @@ constexpr std::string_view kSeparators = "/";
 
 // The longest wait we pass on: anything longer overflows the clock.
 constexpr double kLongestWaitSeconds = 1e7;
+
+constexpr std::size_t kCopyBufferBytes = 1 << 20;
+
+std::error_code errno_or_io_error() {
+  return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+}
+
+// Streams `from` into `to` so that every failure keeps its own reason (a full
+// disk shows as such, not as a generic error).
+CopyResult copy_bytes(const std::filesystem::path& from, const std::filesystem::path& to) {
+  CopyResult result;
+  errno = 0;
+  FileHandle in = open_file(from, "rb");
+  if (!in) return {errno_or_io_error(), 0};
+  errno = 0;
+  FileHandle out = open_file(to, "wb");
+  if (!out) return {errno_or_io_error(), 0};
+  std::vector<char> buffer(kCopyBufferBytes);
+  for (;;) {
+    errno = 0;
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
+    if (got == 0) {
+      if (std::ferror(in.get())) result.error = errno_or_io_error();
+      break;
+    }
+    errno = 0;
+    if (std::fwrite(buffer.data(), 1, got, out.get()) != got) {
+      result.error = errno_or_io_error();
+      break;
+    }
+    result.bytes += got;
+  }
+  errno = 0;
+  if (!close_file(out) && !result.error) result.error = errno_or_io_error();
+  return result;
+}
 
 }  // namespace
 
@@ -73,10 +111,7 @@ CopyResult NativePlatform::copy_file(const std::filesystem::path& from,
   // Copy beside the target and rename over it: a failed copy leaves the old one whole.
   std::filesystem::path partial = to;
   partial += ".part";
-  CopyResult result;
-  std::filesystem::copy_file(from, partial, std::filesystem::copy_options::overwrite_existing,
-                             result.error);
-  if (!result.error) result.bytes = std::filesystem::file_size(partial, result.error);
+  CopyResult result = copy_bytes(from, partial);
   if (!result.error) std::filesystem::rename(partial, to, result.error);
   if (result.error) {
     std::error_code ignored;

@@ -29,6 +29,11 @@ void PlainConsole::enter_row(int row) {
   line_ = index < held_.size() ? held_[index] : std::string();
 }
 
+void PlainConsole::show_row() {
+  flush_line();
+  enter_row(row_);
+}
+
 void PlainConsole::clear() {
   flush_line();
   held_.clear();

@@ -22,6 +22,7 @@ class PlainConsole : public Console {
   void write(std::string_view text) override;
   void line_end() override;
   std::string take_key() override { return keys_.take_key(); }
+  void show_row() override;
 
  private:
   void flush_line();
