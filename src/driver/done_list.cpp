@@ -6,10 +6,8 @@ namespace wexa {
 
 void DoneList::refresh() {
   std::error_code error;
-  Stamp now;
-  now.bytes = std::filesystem::file_size(file_, error);
-  if (!error) now.modified = std::filesystem::last_write_time(file_, error);
-  if (error) {
+  const std::optional<FileStamp> now = file_stamp(file_, error);
+  if (!now) {
     // Unreadable reads as empty.
     stamp_.reset();
     names_.clear();

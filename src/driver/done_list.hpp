@@ -12,6 +12,8 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "io/file_stamp.hpp"
+
 namespace wexa {
 
 class DoneList {
@@ -26,15 +28,10 @@ class DoneList {
   std::error_code create_if_missing() const;
 
  private:
-  struct Stamp {
-    std::uintmax_t bytes = 0;
-    std::filesystem::file_time_type modified;
-    bool operator==(const Stamp&) const = default;
-  };
   void refresh();
 
   std::filesystem::path file_;
-  std::optional<Stamp> stamp_;  // of the content in names_; empty: not read yet or unreadable
+  std::optional<FileStamp> stamp_;  // of the content in names_; empty: not read yet or unreadable
   std::unordered_set<std::string> names_;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/done_list.hpp"
+#include "io/file_stamp.hpp"
 #include "io/quit_wait.hpp"
 #include "io/text_file.hpp"
 #include "spectrum/intake.hpp"
@@ -24,19 +25,6 @@ constexpr std::array kOwnFiles{kDoneList, kListing,   kLocalCopy, kStore,
                                kCallList, kDetected,  kOutx,      kHistory,
                                kUploadLog, std::string_view("fft.txt.part")};
 
-struct FileLook {
-  std::uintmax_t bytes = 0;
-  std::filesystem::file_time_type modified;
-  bool operator==(const FileLook&) const = default;
-};
-
-std::optional<FileLook> look_at(const std::filesystem::path& file, std::error_code& error) {
-  FileLook look;
-  look.bytes = std::filesystem::file_size(file, error);
-  if (!error) look.modified = std::filesystem::last_write_time(file, error);
-  if (error) return std::nullopt;
-  return look;
-}
 
 bool same_name_ignoring_case(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -85,7 +73,7 @@ class Watcher {
 
  private:
   struct Observation {
-    FileLook look;
+    FileStamp look;
     double since_s = 0.0;  // [s] platform clock since which the look is unchanged
   };
 
@@ -115,7 +103,7 @@ class Watcher {
   }
 
   // Written by the spectrum program still? Unchanged for settletime seconds.
-  bool settled(const std::string& name, const FileLook& look) {
+  bool settled(const std::string& name, const FileStamp& look) {
     const double now = c_.platform.clock_seconds();
     auto [it, fresh] = observations_.try_emplace(name, Observation{look, now});
     if (!fresh && !(it->second.look == look)) it->second = Observation{look, now};
@@ -131,7 +119,7 @@ class Watcher {
 
   // Copies the settled file to fft.txt; NotSettled when the copy is not the
   // whole of a file that stayed as it was.
-  Take copy_whole(const std::string& name, const FileLook& look) {
+  Take copy_whole(const std::string& name, const FileStamp& look) {
     const std::filesystem::path source = source_of(name);
     const CopyResult copy = c_.platform.copy_file(source, c_.work.file(kLocalCopy));
     if (copy.error) {
@@ -145,7 +133,7 @@ class Watcher {
       return Take::Left;
     }
     std::error_code error;
-    const std::optional<FileLook> after = look_at(source, error);
+    const std::optional<FileStamp> after = file_stamp(source, error);
     if (!after) {
       show_unreadable(name, error);
       return Take::Left;
@@ -176,7 +164,7 @@ class Watcher {
         return Take::Stopped;
       }
       std::error_code error;
-      const std::optional<FileLook> look = look_at(source_of(name), error);
+      const std::optional<FileStamp> look = file_stamp(source_of(name), error);
       if (!look) {
         show_unreadable(name, error);
         return Take::Left;
@@ -195,7 +183,7 @@ class Watcher {
 
   Take take_if_settled(const std::string& name) {
     std::error_code error;
-    const std::optional<FileLook> look = look_at(source_of(name), error);
+    const std::optional<FileStamp> look = file_stamp(source_of(name), error);
     if (!look) {
       show_unreadable(name, error);
       return Take::Left;
