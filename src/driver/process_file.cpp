@@ -18,7 +18,8 @@ std::string process_file(Station& station, Console& console) {
       spectrum::take_in_spectrum(settings, work, station.run.currentfile, console);
   if (intake.outcome == spectrum::IntakeOutcome::GaveUp) return {};
 
-  spectrum::convert_to_store(intake.text, work.file(kStore), settings, console);
+  const spectrum::Conversion conversion =
+      spectrum::convert_to_store(intake.text, work.file(kStore), settings, console);
   spectrum::SpectrumStore store(work.file(kStore));
 
   spectrum::CandidateList candidates = spectrum::search_peaks(store, settings);
@@ -34,6 +35,7 @@ std::string process_file(Station& station, Console& console) {
       station.detections.show_and_write(settings, work.file(kDetected), console);
   store.close();
   if (peaks.stop_requested) station.run.quitflag = true;
+  if (conversion.error) return write_failure_text(work.file(kStore), conversion.error);
   if (history_error) return write_failure_text(work.file(kHistory), history_error);
   if (table_error) return write_failure_text(work.file(kDetected), table_error);
   return {};
