@@ -66,8 +66,7 @@ CallList parse_call_list(std::string_view text, const std::optional<GeoPosition>
   return list;
 }
 
-CallList load_call_list(const std::filesystem::path& file,
-                        const std::optional<GeoPosition>& home) {
+CallList load_call_list(const std::filesystem::path& file, const std::optional<GeoPosition>& home) {
   const FileHandle in = open_file(file, "rb");
   CallList list = parse_call_list(read_file(file), home, file.filename().string());
   list.found = in != nullptr;
@@ -75,8 +74,8 @@ CallList load_call_list(const std::filesystem::path& file,
 }
 
 std::string no_digit_message(std::string_view file_name, const CallEntry& entry) {
-  return std::string(file_name) + " line " + std::to_string(entry.line) + ": \"" +
-         entry.callsign + "\" has no digit; an Opera callsign needs one";
+  return std::string(file_name) + " line " + std::to_string(entry.line) + ": \"" + entry.callsign +
+         "\" has no digit; an Opera callsign needs one";
 }
 
 }  // namespace wexa::calls

@@ -209,7 +209,8 @@ MergedDetection DetectionTable::add(const Detection& detection, const spectrum::
 }
 
 std::error_code DetectionTable::show_and_write(const Settings& settings,
-                                    const std::filesystem::path& detected_file, Console& console) {
+                                               const std::filesystem::path& detected_file,
+                                               Console& console) {
   console.put_cursor(5, 1);
   console.write_line(kTableHeader);
 
@@ -224,7 +225,8 @@ std::error_code DetectionTable::show_and_write(const Settings& settings,
   text.reserve(rows_.size() * (kShownWidth + kLineEnd.size()));
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const std::string_view shown =
-        std::string_view(newest_first ? rows_[rows_.size() - 1 - i] : rows_[i]).substr(0, kShownWidth);
+        std::string_view(newest_first ? rows_[rows_.size() - 1 - i] : rows_[i])
+            .substr(0, kShownWidth);
     const bool fits = newest_first ? i < shown_rows : i >= rows_.size() - shown_rows;
     if (fits) console.write_line(shown);
     text += shown;

@@ -57,8 +57,8 @@ class DetectionTable {
   // Header on row 5, the rows below it (on a screen the newest that fit),
   // and "detected.txt" rewritten; empties the table afterwards when
   // outxpeak > 0. The error when "detected.txt" could not be written.
-  std::error_code show_and_write(const Settings& settings, const std::filesystem::path& detected_file,
-                      Console& console);
+  std::error_code show_and_write(const Settings& settings,
+                                 const std::filesystem::path& detected_file, Console& console);
 
   const std::vector<std::string>& rows() const { return rows_; }
 

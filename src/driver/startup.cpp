@@ -70,8 +70,7 @@ int run_program(const CommandLine& line, const WorkFolder& work, Console& consol
                 Platform& platform) {
   console.clear();
   console.write_line(banner_text());
-  const std::filesystem::path settings_file =
-      work.resolve(settings_file_name(line.name_words));
+  const std::filesystem::path settings_file = work.resolve(settings_file_name(line.name_words));
   write_lines(console, settings_warnings(settings_file));
   Settings settings = read_settings(settings_file);
   if (settings.emptydirdone) write_file(work.file(kDoneList), "");

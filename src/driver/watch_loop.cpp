@@ -21,10 +21,9 @@ namespace {
 
 // The files wexa writes or reads in the working folder, which are never
 // spectra even when the source folder is the working folder.
-constexpr std::array kOwnFiles{kDoneList, kListing,   kLocalCopy, kStore,
-                               kCallList, kDetected,  kOutx,      kHistory,
-                               kUploadLog, std::string_view("fft.txt.part")};
-
+constexpr std::array kOwnFiles{
+    kDoneList, kListing, kLocalCopy, kStore,     kCallList,
+    kDetected, kOutx,    kHistory,   kUploadLog, std::string_view("fft.txt.part")};
 
 bool same_name_ignoring_case(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -42,13 +41,15 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
 std::string utc_now_text() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   char text[32] = "";
-  if (const std::tm* utc = std::gmtime(&now)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", utc);
+  if (const std::tm* utc = std::gmtime(&now))
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", utc);
   return text;
 }
 
 // A name for row 1: line breaks shown as "?".
 std::string shown_name(std::string name) {
-  std::replace_if(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
   return name;
 }
 
@@ -62,10 +63,7 @@ enum class Take {
 class Watcher {
  public:
   Watcher(WatchContext context, const FileStep& process_file, WatchMode mode)
-      : c_(context),
-        process_file_(process_file),
-        mode_(mode),
-        done_(c_.work.file(kDoneList)) {}
+      : c_(context), process_file_(process_file), mode_(mode), done_(c_.work.file(kDoneList)) {}
 
   void run() {
     while (!c_.run.quitflag) run_pass();
@@ -194,7 +192,8 @@ class Watcher {
       return long_enough;
     }
     // Recorded before processing, so a file whose processing breaks off is not taken again.
-    if (const std::error_code record_error = done_.record(name)) return not_recorded(name, record_error);
+    if (const std::error_code record_error = done_.record(name))
+      return not_recorded(name, record_error);
     forget(name);
     problem_.clear();
     c_.run.currentfile = name;

@@ -33,7 +33,8 @@ RunningCommand running_command;
 extern "C" void end_group_and_reraise(int signal_number) {
   if (running_command.group > 0) kill(-static_cast<pid_t>(running_command.group), SIGTERM);
   for (std::size_t i = 0; i < kSignalCount; ++i) {
-    if (kEndingSignals[i] == signal_number) sigaction(signal_number, &running_command.previous[i], nullptr);
+    if (kEndingSignals[i] == signal_number)
+      sigaction(signal_number, &running_command.previous[i], nullptr);
   }
   std::raise(signal_number);  // delivered to the previous handler once this one returns
 }

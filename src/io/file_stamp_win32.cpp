@@ -15,10 +15,10 @@ std::optional<FileStamp> file_stamp(const std::filesystem::path& file, std::erro
     return (static_cast<std::uint64_t>(high) << 32) | static_cast<std::uint64_t>(low);
   };
   // FILETIME counts 100 ns steps.
-  return FileStamp{join(data.nFileSizeHigh, data.nFileSizeLow),
-                   static_cast<std::int64_t>(
-                       join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime) *
-                       100)};
+  return FileStamp{
+      join(data.nFileSizeHigh, data.nFileSizeLow),
+      static_cast<std::int64_t>(
+          join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime) * 100)};
 }
 
 }  // namespace wexa

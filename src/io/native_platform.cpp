@@ -134,8 +134,7 @@ void NativePlatform::wait_seconds(double seconds) {
 }
 
 double NativePlatform::clock_seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace wexa

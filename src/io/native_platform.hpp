@@ -9,8 +9,7 @@ class NativePlatform : public Platform {
  public:
   ListingResult list_folder(const std::filesystem::path& source_glob,
                             const std::filesystem::path& listing) override;
-  CopyResult copy_file(const std::filesystem::path& from,
-                       const std::filesystem::path& to) override;
+  CopyResult copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
   CommandResult run_command(const std::string& command_line,
                             const std::filesystem::path& output_log) override;
   void wait_seconds(double seconds) override;

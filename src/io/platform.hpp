@@ -9,8 +9,8 @@
 namespace wexa {
 
 struct ListingResult {
-  std::error_code error;              // the listing file could not be written
-  std::vector<std::string> skipped;   // names holding CR or LF, which a listing cannot hold
+  std::error_code error;             // the listing file could not be written
+  std::vector<std::string> skipped;  // names holding CR or LF, which a listing cannot hold
 };
 
 struct CopyResult {

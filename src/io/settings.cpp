@@ -141,7 +141,8 @@ std::vector<std::string> settings_warnings(const std::filesystem::path& file) {
   std::vector<std::string> warnings;
   if (!open_file(file, "rb")) {
     std::error_code error;
-    warnings.push_back(name + (std::filesystem::exists(file, error) ? ": cannot be read" : " not found") +
+    warnings.push_back(name +
+                       (std::filesystem::exists(file, error) ? ": cannot be read" : " not found") +
                        ": all settings are defaults");
     return warnings;
   }

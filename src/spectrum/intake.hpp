@@ -20,7 +20,7 @@
 namespace wexa::spectrum {
 
 inline constexpr std::uintmax_t kMinCopyBytes =
-    2148;                                         // 2 * 1024 + 100: one envelope block and more
+    2148;  // 2 * 1024 + 100: one envelope block and more
 // The folder-watch loop waits for a copy that is too short and copies again:
 inline constexpr double kCopyWaitSeconds = 10.0;  // [s] between two copies of a short file
 inline constexpr int kCopyTries = 30;             // copies again before giving up (5 min)

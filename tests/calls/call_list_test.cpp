@@ -103,11 +103,12 @@ TEST(CallList, CommentLinesAreSkippedAndSkippedLinesAreNamed) {
   EXPECT_EQ(list.table[0].line, 3);
   EXPECT_EQ(list.table[1].callsign, "Q4G;H");  // ";" starts a comment only at the front
   EXPECT_EQ(list.table[1].line, 7);
-  EXPECT_EQ(list.warnings,
-            (std::vector<std::string>{
-                R"(callsloc.txt line 4: "QQ1XYZW" skipped: a callsign has at most 6 characters)",
-                R"(callsloc.txt line 5: "Q2ABC\tAB12CD" skipped: separate the callsign and the locator by blanks)",
-                R"(callsloc.txt line 6: "Q3DEF,AB12CD" skipped: separate the callsign and the locator by blanks)"}));
+  EXPECT_EQ(
+      list.warnings,
+      (std::vector<std::string>{
+          R"(callsloc.txt line 4: "QQ1XYZW" skipped: a callsign has at most 6 characters)",
+          R"(callsloc.txt line 5: "Q2ABC\tAB12CD" skipped: separate the callsign and the locator by blanks)",
+          R"(callsloc.txt line 6: "Q3DEF,AB12CD" skipped: separate the callsign and the locator by blanks)"}));
   EXPECT_EQ(no_digit_message("callsloc.txt", CallEntry{"NOCALL", 0.0f, 7}),
             R"(callsloc.txt line 7: "NOCALL" has no digit; an Opera callsign needs one)");
 }

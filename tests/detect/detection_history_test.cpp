@@ -15,8 +15,8 @@ TEST(DetectionHistoryTest, NewAndChangedRowsAreAppendedWithTheSpectrumNameFolded
                                                 {MergeOutcome::Folded, std::string(80, 'f')},
                                                 {MergeOutcome::Replaced, std::string(80, 'x')}};
   EXPECT_FALSE(append_history(folder.file("history.txt"), detections, "0a.txt"));
-  EXPECT_EQ(folder.read("history.txt"), "earlier line\r\n" + std::string(76, 'r') +
-                                            " 0a.txt\r\n" + std::string(76, 'x') + " 0a.txt\r\n");
+  EXPECT_EQ(folder.read("history.txt"), "earlier line\r\n" + std::string(76, 'r') + " 0a.txt\r\n" +
+                                            std::string(76, 'x') + " 0a.txt\r\n");
 }
 
 TEST(DetectionHistoryTest, NothingNewWritesNothingAndAFailureIsTold) {

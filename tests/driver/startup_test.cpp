@@ -1,7 +1,6 @@
 #include "driver/startup.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -52,9 +51,10 @@ TEST_F(StartupTest, BannerThenSearchListThenOnePass) {
 }
 
 TEST_F(StartupTest, SetUpMistakesAreNamedOneLineEachBeforeTheSearchList) {
-  folder.write("wexa.ini",
-               "; settings\nsleeptime=0\nsourcepath=in/\nsoucepath=x/\nSourcePath =y/\nsettletime=1\n"
-               "emptydirdone=\n");
+  folder.write(
+      "wexa.ini",
+      "; settings\nsleeptime=0\nsourcepath=in/\nsoucepath=x/\nSourcePath =y/\nsettletime=1\n"
+      "emptydirdone=\n");
   folder.write("callsloc.txt", "Q1XYZ AB12CD\r\nQQ1XYZW\r\n");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(console.screen(),

@@ -314,12 +314,13 @@ TEST_F(WatchLoopTest, OwnFilesAreNeverSpectraWhenTheSourceIsTheWorkingFolder) {
   folder.write("history.txt", spectrum(""));
   folder.write("upload.log", spectrum(""));
   folder.write("wexa.ini", spectrum(""));
-  run_watch_loop({settings, work, state, console, platform, folder.file("wexa.ini")},
-                 [&] {
-                   processed.push_back(state.currentfile);
-                   return std::string();
-                 },
-                 WatchMode::OnePass);
+  run_watch_loop(
+      {settings, work, state, console, platform, folder.file("wexa.ini")},
+      [&] {
+        processed.push_back(state.currentfile);
+        return std::string();
+      },
+      WatchMode::OnePass);
   EXPECT_EQ(processed, std::vector<std::string>{"0a.txt"});
 }
 

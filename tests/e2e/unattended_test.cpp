@@ -114,8 +114,8 @@ class FullDisk : public Unattended {
   }
 
   int run_wexa_on_disk() const {
-    const std::string command = "cd '" + disk.string() + "' && '" WEXA_PROGRAM
-                                "' --once < /dev/null > '" +
+    const std::string command = "cd '" + disk.string() +
+                                "' && '" WEXA_PROGRAM "' --once < /dev/null > '" +
                                 station.folder().file("log.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -173,8 +173,9 @@ TEST_F(Unattended, PlainLogShowsATableRowOnceNotAfterEveryFile) {
   const auto detected = station.lines_of("detected.txt");
   ASSERT_EQ(detected.size(), 1u) << station.log();
   EXPECT_EQ(count_lines(station.log(), detected[0]), 1u) << station.log();
-  EXPECT_EQ(count_lines(station.log(), "   date      time   call   distance  frequency bandwidth  snr"
-                                       "    correlation"),
+  EXPECT_EQ(count_lines(station.log(),
+                        "   date      time   call   distance  frequency bandwidth  snr"
+                        "    correlation"),
             1u);
 }
 
