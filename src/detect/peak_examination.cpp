@@ -6,6 +6,7 @@
 
 #include "detect/correlation_timing.hpp"
 #include "detect/float_steps.hpp"
+#include "detect/peak_watcher.hpp"
 
 namespace wexa::detect {
 namespace {
@@ -39,7 +40,12 @@ float transform_envelope(Band band, CorrelationBuffers& buffers, FftEngine& fft)
   return bandgain;
 }
 
-}  // namespace
+// The values that describe a peak before its envelope is looked at.
+struct PeakValues {
+  double peakfreq_hz = 0.0;
+  float peakdb = 0.0f;     // [dB] margin over the local noise
+  float peakbw_hz = 0.0f;  // [Hz] (hi - lo) * df
+};
 
 PeakValues peak_values(const spectrum::Candidate& peak, std::int32_t nrec,
                        const Settings& settings) {
@@ -51,6 +57,8 @@ PeakValues peak_values(const spectrum::Candidate& peak, std::int32_t nrec,
   return values;
 }
 
+// Every template of `templates` against V, in call order; an equal score
+// keeps the earlier call.
 BestCall find_best_call(const TemplateBank& templates, ConstFloatBlock envelope_spectrum,
                         SampleTiming timing, float starttime_h, const FftEngine& engine,
                         LaneScratch& scratch) {
@@ -70,6 +78,8 @@ BestCall find_best_call(const TemplateBank& templates, ConstFloatBlock envelope_
   }
   return best;
 }
+
+}  // namespace
 
 PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                          spectrum::SpectrumStore& store, FftEngine& fft,
@@ -125,10 +135,13 @@ bool key_test(Console& console) { return console.take_key() == "q"; }
 
 PeakLoopResult process_peaks(const PeakContext& context, spectrum::SpectrumStore& store,
                              FftEngine& fft, CorrelationBuffers& buffers, DetectionTable& table,
-                             Console& console) {
+                             Console& console, PeakWatcher* watcher) {
   PeakLoopResult result;
   for (std::size_t index = 0; index < context.peaks.size() && !result.stop_requested; ++index) {
     PeakOutcome outcome = examine_peak(context, index, store, fft, buffers, table, console);
+    if (watcher != nullptr) {
+      watcher->examined({context, index, store.nrec(), outcome, buffers, fft, table});
+    }
     if (outcome.merged) result.detections.push_back(std::move(*outcome.merged));
     result.stop_requested = key_test(console);
   }

@@ -1,7 +1,7 @@
 #pragma once
-// The correlation stage of one spectrum file: every selected peak, strongest
-// first, is turned into an envelope, a signal-to-noise estimate and the best
-// matching call of the list; matches above the threshold become detections.
+// The examination of a file's peaks: every selected peak, strongest first, is
+// turned into an envelope, a signal-to-noise estimate and the best matching
+// call of the list; matches above the threshold become detections.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +25,8 @@
 
 namespace wexa::detect {
 
+class PeakWatcher;
+
 // Working arrays created once at start-up and reused for every peak.
 struct CorrelationBuffers {
   BlockArray block{};  // records around the peak
@@ -42,16 +44,6 @@ struct PeakContext {
   std::filesystem::path outx_file;  // written for peak number outxpeak
 };
 
-// The values that describe a peak before its envelope is looked at.
-struct PeakValues {
-  double peakfreq_hz = 0.0;
-  float peakdb = 0.0f;     // [dB] margin over the local noise
-  float peakbw_hz = 0.0f;  // [Hz] (hi - lo) * df
-};
-
-PeakValues peak_values(const spectrum::Candidate& peak, std::int32_t nrec,
-                       const Settings& settings);
-
 // The best call of the list for one envelope spectrum. Without a call that
 // scored above -1 dB (an empty list, say) `call` stays empty.
 struct BestCall {
@@ -59,12 +51,6 @@ struct BestCall {
   std::optional<std::size_t> call;  // call table index
   float start_h = 0.0f;             // [h] start of its transmission
 };
-
-// Every template of `templates` against V, in call order; an equal score
-// keeps the earlier call.
-BestCall find_best_call(const TemplateBank& templates, ConstFloatBlock envelope_spectrum,
-                        SampleTiming timing, float starttime_h, const FftEngine& engine,
-                        LaneScratch& scratch);
 
 enum class PeakVerdict {
   Detected,        // reported and merged into the detection table
@@ -79,8 +65,8 @@ struct PeakOutcome {
   std::optional<MergedDetection> merged;  // with a detection
 };
 
-// Examines peak `index` of the list (index < its size): progress line, optional "outx.txt" and
-// detail line, and the detection when there is one.
+// Examines peak `index` of the list (index < its size): progress line,
+// optional "outx.txt" and detail line, and the detection when there is one.
 PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                          spectrum::SpectrumStore& store, FftEngine& fft,
                          CorrelationBuffers& buffers, DetectionTable& table, Console& console);
@@ -95,8 +81,9 @@ struct PeakLoopResult {
 };
 
 // Examines every peak of `context.peaks`, strongest first, until "q" is taken.
+// A watcher, when given, sees every peak right after its examination.
 PeakLoopResult process_peaks(const PeakContext& context, spectrum::SpectrumStore& store,
                              FftEngine& fft, CorrelationBuffers& buffers, DetectionTable& table,
-                             Console& console);
+                             Console& console, PeakWatcher* watcher = nullptr);
 
 }  // namespace wexa::detect

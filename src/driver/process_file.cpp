@@ -2,6 +2,8 @@
 
 #include "detect/detection_history.hpp"
 #include "io/text_file.hpp"
+#include "driver/detection_spots.hpp"
+#include "page/page_writer.hpp"
 #include "spectrum/intake.hpp"
 #include "spectrum/peak_search.hpp"
 #include "spectrum/peak_selection.hpp"
@@ -10,7 +12,7 @@
 
 namespace wexa {
 
-std::string process_file(Station& station, Console& console) {
+std::string process_file(Station& station, Console& console, Platform& platform) {
   const Settings& settings = station.settings;
   const WorkFolder& work = station.work;
 
@@ -27,14 +29,21 @@ std::string process_file(Station& station, Console& console) {
 
   const detect::PeakContext context{settings,      station.calls, station.templates,
                                     station.peaks, intake.span,   work.file(kOutx)};
-  const detect::PeakLoopResult peaks = detect::process_peaks(
-      context, store, station.fft, station.buffers, station.detections, console);
+  const bool page = settings.page != 0;
+  if (page) station.page.begin_file(station.run.currentfile, station.detections, station.patterns);
+  const detect::PeakLoopResult examined =
+      detect::process_peaks(context, store, station.fft, station.buffers, station.detections,
+                            console, page ? &station.page : nullptr);
   const std::error_code history_error =
-      detect::append_history(work.file(kHistory), peaks.detections, station.run.currentfile);
+      detect::append_history(work.file(kHistory), examined.detections, station.run.currentfile);
   const std::error_code table_error =
       station.detections.show_and_write(settings, work.file(kDetected), console);
   store.close();
-  if (peaks.stop_requested) station.run.quitflag = true;
+  if (page) page::update_page(work, settings, station.run.currentfile, intake.span, station.page);
+  if (station.reporter) {
+    spot_new_detections(examined.detections, settings, *station.reporter, platform, console);
+  }
+  if (examined.stop_requested) station.run.quitflag = true;
   if (conversion.error) return write_failure_text(work.file(kStore), conversion.error);
   if (history_error) return write_failure_text(work.file(kHistory), history_error);
   if (table_error) return write_failure_text(work.file(kDetected), table_error);

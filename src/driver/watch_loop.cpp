@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <optional>
@@ -38,8 +37,8 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 // "2026-12-24 03:40:00 UTC", for upload.log.
-std::string utc_now_text() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+std::string utc_text(std::int64_t unix_s) {
+  const auto now = static_cast<std::time_t>(unix_s);
   char text[32] = "";
   if (const std::tm* utc = std::gmtime(&now))
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", utc);
@@ -62,8 +61,13 @@ enum class Take {
 
 class Watcher {
  public:
-  Watcher(WatchContext context, const FileStep& process_file, WatchMode mode)
-      : c_(context), process_file_(process_file), mode_(mode), done_(c_.work.file(kDoneList)) {}
+  Watcher(WatchContext context, const FileStep& process_file, WatchMode mode,
+          const std::function<void()>& after_pass)
+      : c_(context),
+        process_file_(process_file),
+        after_pass_(after_pass),
+        mode_(mode),
+        done_(c_.work.file(kDoneList)) {}
 
   void run() {
     while (!c_.run.quitflag) run_pass();
@@ -207,7 +211,7 @@ class Watcher {
     const std::string& command = c_.settings.uploadcmd;
     if (command.empty()) return;
     const std::filesystem::path log = c_.work.file(kUploadLog);
-    append_file(log, "=== " + name + " " + utc_now_text() + std::string(kLineEnd));
+    append_file(log, "=== " + name + " " + utc_text(c_.platform.unix_time_s()) + std::string(kLineEnd));
     const CommandResult result = c_.platform.run_command(command, log);
     if (result.failure.empty() && result.exit_status == 0) return;
     const std::string what = !result.failure.empty()
@@ -290,6 +294,7 @@ class Watcher {
       show_activity("waiting for new files in " + c_.settings.sourcepath + " (q quits)");
       if (c_.settings.sleeptime > 0.0f) c_.platform.wait_seconds(c_.settings.sleeptime);
     }
+    if (after_pass_) after_pass_();
     // One key per pass, also when a stop is already requested.
     if (c_.console.take_key() == "q") c_.run.quitflag = true;
   }
@@ -302,6 +307,7 @@ class Watcher {
 
   WatchContext c_;
   const FileStep& process_file_;
+  const std::function<void()>& after_pass_;
   WatchMode mode_;
   DoneList done_;
   std::unordered_map<std::string, Observation> observations_;  // files not yet settled
@@ -313,8 +319,9 @@ class Watcher {
 
 }  // namespace
 
-void run_watch_loop(WatchContext context, const FileStep& process_file, WatchMode mode) {
-  Watcher(context, process_file, mode).run();
+void run_watch_loop(WatchContext context, const FileStep& process_file, WatchMode mode,
+                    const std::function<void()>& after_pass) {
+  Watcher(context, process_file, mode, after_pass).run();
 }
 
 }  // namespace wexa

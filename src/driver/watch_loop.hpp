@@ -30,8 +30,10 @@ enum class WatchMode {
 };
 
 // `process_file` handles run.currentfile, freshly copied to fft.txt, and
-// returns the fault to show on row 1 ("" when none).
+// returns the fault to show on row 1 ("" when none); `after_pass`, when
+// given, runs after each pass's wait, before its key poll.
 using FileStep = std::function<std::string()>;
-void run_watch_loop(WatchContext context, const FileStep& process_file, WatchMode mode);
+void run_watch_loop(WatchContext context, const FileStep& process_file, WatchMode mode,
+                    const std::function<void()>& after_pass = {});
 
 }  // namespace wexa

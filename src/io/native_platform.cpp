@@ -12,6 +12,7 @@
 
 #include "io/file_handle.hpp"
 #include "io/text_file.hpp"
+#include "io/udp_sender.hpp"
 #include "io/wildcard.hpp"
 
 namespace wexa {
@@ -63,6 +64,9 @@ CopyResult copy_bytes(const std::filesystem::path& from, const std::filesystem::
 }
 
 }  // namespace
+
+NativePlatform::NativePlatform() = default;
+NativePlatform::~NativePlatform() = default;
 
 ListingResult NativePlatform::list_folder(const std::filesystem::path& source_glob,
                                           const std::filesystem::path& listing) {
@@ -135,6 +139,19 @@ void NativePlatform::wait_seconds(double seconds) {
 
 double NativePlatform::clock_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t NativePlatform::unix_time_s() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+DatagramResult NativePlatform::send_datagram(const DatagramDestination& to,
+                                             std::span<const std::uint8_t> payload,
+                                             double patience_s) {
+  if (!udp_ || udp_->destination() != to) udp_ = std::make_unique<UdpSender>(to);
+  return udp_->send(payload, patience_s);
 }
 
 }  // namespace wexa

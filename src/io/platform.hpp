@@ -2,6 +2,7 @@
 // What wexa asks of the operating system besides the console and plain files.
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,6 +22,23 @@ struct CopyResult {
 struct CommandResult {
   int exit_status = 0;  // of a command that ran to its end
   std::string failure;  // why it did not run or end by itself; "" when it did
+};
+
+struct DatagramDestination {
+  std::string host;  // a name or a numeric address
+  std::string port;  // decimal
+  bool operator==(const DatagramDestination&) const = default;
+};
+
+enum class DatagramStatus {
+  Sent,
+  NotYet,  // the name lookup has no answer yet, or the socket is busy: try later
+  Failed,  // `error` says why
+};
+
+struct DatagramResult {
+  DatagramStatus status = DatagramStatus::Sent;
+  std::string error;
 };
 
 class Platform {
@@ -45,6 +63,15 @@ class Platform {
   virtual void wait_seconds(double seconds) = 0;
   // [s] a steady clock for measuring waits; its origin means nothing.
   virtual double clock_seconds() = 0;
+  // Seconds since 1970 UTC.
+  virtual std::int64_t unix_time_s() = 0;
+  // Sends one UDP datagram without blocking the caller. The first call opens
+  // the socket and starts looking up the host, which may take a while; until
+  // the answer is in, datagrams are NotYet. `patience_s` > 0 lets the call
+  // wait up to that long for the lookup (at the end of a run).
+  virtual DatagramResult send_datagram(const DatagramDestination& to,
+                                       std::span<const std::uint8_t> payload,
+                                       double patience_s) = 0;
 };
 
 }  // namespace wexa

@@ -101,11 +101,11 @@ void show_selection(std::size_t number, const Candidate& peak, const Settings& s
                     std::int32_t nrec, Removal removal, std::size_t left, Console& console) {
   const auto level_db = static_cast<float>(10.0 * std::log10(static_cast<double>(peak.margin)));
   console.write(format::print_int(static_cast<std::int64_t>(number)) + format::print_int(peak.bin) +
-                format::print_double(bin_frequency(peak.bin, nrec, settings.fc, settings.df)) +
-                "Hz" + format::print_float(level_db) + "dB" +
+                format::double_text(bin_frequency(peak.bin, nrec, settings.fc, settings.df)) +
+                "Hz" + format::float_text(level_db) + "dB" +
                 format::print_int(static_cast<std::int64_t>(removal.first)) +
                 format::print_int(static_cast<std::int64_t>(removal.last)) +
-                format::print_double(static_cast<double>(left)));
+                format::double_text(static_cast<double>(left)));
   console.line_end();
 }
 
@@ -113,7 +113,7 @@ void show_selection(std::size_t number, const Candidate& peak, const Settings& s
 
 void select_peaks(CandidateList& candidates, const Settings& settings, std::int32_t nrec,
                   Console& console, PeakList& peaks) {
-  console.write(format::print_double(static_cast<double>(candidates.size())) + ">");
+  console.write(format::double_text(static_cast<double>(candidates.size())) + ">");
   drop_ignored(candidates, settings, nrec, console);
 
   // A negative spacing still removes the chosen entry, so no peak is taken twice.

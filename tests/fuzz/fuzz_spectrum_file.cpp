@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   station.patterns.append(std::string(239, '0'));
   station.run.currentfile = "0fuzz.txt";
   wexa::MemoryConsole console;
-  wexa::process_file(station, console);
+  wexa::fuzz::NullPlatform platform;
+  wexa::process_file(station, console, platform);
   return 0;
 }
