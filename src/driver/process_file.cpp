@@ -1,8 +1,8 @@
 #include "driver/process_file.hpp"
 
 #include "detect/detection_history.hpp"
-#include "io/text_file.hpp"
 #include "driver/detection_spots.hpp"
+#include "io/text_file.hpp"
 #include "page/page_writer.hpp"
 #include "spectrum/intake.hpp"
 #include "spectrum/peak_search.hpp"

@@ -211,7 +211,8 @@ class Watcher {
     const std::string& command = c_.settings.uploadcmd;
     if (command.empty()) return;
     const std::filesystem::path log = c_.work.file(kUploadLog);
-    append_file(log, "=== " + name + " " + utc_text(c_.platform.unix_time_s()) + std::string(kLineEnd));
+    append_file(log,
+                "=== " + name + " " + utc_text(c_.platform.unix_time_s()) + std::string(kLineEnd));
     const CommandResult result = c_.platform.run_command(command, log);
     if (result.failure.empty() && result.exit_status == 0) return;
     const std::string what = !result.failure.empty()

@@ -30,8 +30,9 @@ class NullPlatform : public Platform {
     return {};
   }
 };
-  }
-};
+}
+}
+;
 
 inline const WorkFolder& scratch_folder(const char* name) {
   static const WorkFolder folder = [name] {
