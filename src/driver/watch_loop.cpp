@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/done_list.hpp"
+#include "format/ascii.hpp"
 #include "io/file_stamp.hpp"
 #include "io/quit_wait.hpp"
 #include "io/text_file.hpp"
@@ -25,10 +26,8 @@ constexpr std::array kOwnFiles{
     kDetected, kOutx,    kHistory,   kUploadLog, std::string_view("fft.txt.part")};
 
 bool same_name_ignoring_case(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return ascii::to_lower(x) == ascii::to_lower(y); });
 }
 
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -171,7 +170,7 @@ class Watcher {
         show_unreadable(name, error);
         return Take::Left;
       }
-      settled(name, *look);
+      if (!settled(name, *look)) return Take::NotSettled;  // it grew: it settles anew
       if (const Take copied = copy_whole(name, *look); copied != Take::Taken) return copied;
     }
     return Take::Taken;
