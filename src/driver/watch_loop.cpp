@@ -14,16 +14,18 @@
 #include "io/file_stamp.hpp"
 #include "io/quit_wait.hpp"
 #include "io/text_file.hpp"
+#include "page/page_writer.hpp"
 #include "spectrum/intake.hpp"
 
 namespace wexa {
 namespace {
 
 // The files wexa writes or reads in the working folder, which are never
-// spectra even when the source folder is the working folder.
-constexpr std::array kOwnFiles{
-    kDoneList, kListing, kLocalCopy, kStore,     kCallList,
-    kDetected, kOutx,    kHistory,   kUploadLog, std::string_view("fft.txt.part")};
+// spectra even when the source folder is the working folder; their copies in
+// the making end in ".part".
+constexpr std::array kOwnFiles{kDoneList, kListing, kLocalCopy, kStore,     kCallList,
+                               kDetected, kOutx,    kHistory,   kUploadLog, page::kPageFile};
+constexpr std::string_view kPartSuffix = ".part";
 
 bool same_name_ignoring_case(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -96,7 +98,14 @@ class Watcher {
   bool is_own_file(const std::string& name) const {
     const std::filesystem::path source = source_of(name);
     for (const std::string_view own : kOwnFiles) {
-      if (same_name_ignoring_case(name, own) && same_file(source, c_.work.file(own))) return true;
+      const bool part =
+          name.size() == own.size() + kPartSuffix.size() &&
+          same_name_ignoring_case(std::string_view(name).substr(own.size()), kPartSuffix);
+      if (same_name_ignoring_case(std::string_view(name).substr(0, part ? own.size() : name.size()),
+                                  own) &&
+          same_file(source, c_.work.file(name))) {
+        return true;
+      }
     }
     return !c_.settings_file.empty() &&
            same_name_ignoring_case(name, c_.settings_file.filename().string()) &&

@@ -314,6 +314,7 @@ TEST_F(WatchLoopTest, OwnFilesAreNeverSpectraWhenTheSourceIsTheWorkingFolder) {
   folder.write("history.txt", spectrum(""));
   folder.write("upload.log", spectrum(""));
   folder.write("wexa.ini", spectrum(""));
+  folder.write("detections.html.part", spectrum(""));
   run_watch_loop(
       {settings, work, state, console, platform, folder.file("wexa.ini")},
       [&] {
