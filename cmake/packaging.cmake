@@ -59,7 +59,13 @@ else()
   endif()
   install(FILES ${texts}/wexa.1.gz DESTINATION share/man/man1)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${doc})
-  install(FILES ${texts}/wexa.ini ${PROJECT_SOURCE_DIR}/examples/callsloc.txt
-                ${packaging}/linux/wexa.service DESTINATION ${doc}/examples)
+  # The example unit, with the program where the package puts it.
+  file(READ ${PROJECT_SOURCE_DIR}/examples/wexa.service unit)
+  string(REPLACE "/usr/local/bin/wexa" "/usr/bin/wexa" unit "${unit}")
+  file(WRITE ${texts}/wexa.service "${unit}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/examples/wexa.service)
+  install(FILES ${texts}/wexa.ini ${PROJECT_SOURCE_DIR}/examples/callsloc.txt ${texts}/wexa.service
+          DESTINATION ${doc}/examples)
 endif()
 include(CPack)

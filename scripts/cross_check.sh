@@ -37,7 +37,7 @@ run() {
   mkdir -p "$station/Empfänger"
   cp examples/callsloc.txt "$station/"
   cp "$work/$case/spectrum.txt" "$station/Empfänger/0spektrum_größe.txt"
-  printf 'sourcepath=Empfänger/\r\nsleeptime=0\r\nmyqth=JO22DC\r\nverbose=3\r\npage=1\r\n%b\r\n' "$settings" \
+  printf 'sourcepath=Empfänger/\r\nsleeptime=0\r\nsettletime=0\r\nmyqth=JO22DC\r\nverbose=3\r\npage=1\r\n%b\r\n' "$settings" \
     >"$station/wexa.ini"
   (cd "$station" && "$@" --once </dev/null | tr -d '\r' >log.txt)
 }

@@ -15,6 +15,8 @@ inline constexpr std::string_view kStore = "fft.dat";
 inline constexpr std::string_view kCallList = "callsloc.txt";
 inline constexpr std::string_view kDetected = "detected.txt";
 inline constexpr std::string_view kOutx = "outx.txt";
+inline constexpr std::string_view kHistory = "history.txt";
+inline constexpr std::string_view kUploadLog = "upload.log";
 
 // A path from UTF-8 text (settings, listings, the command line). On Windows the
 // C++ library would take narrow text byte by byte as Latin-1; text that is not
