@@ -19,6 +19,14 @@ void process_file(Station& station, Console& console, Platform& platform) {
   spectrum::convert_to_store(intake.text, work.file(kStore), settings, console);
   spectrum::SpectrumStore store(work.file(kStore));
 
+  if (settings.sensitive != 0) {
+    const detect::PeakContext context{
+        settings, station.calls, station.patterns, station.sensitive.peaks, intake.span, work};
+    detect::process_sensitive_file(context, store, station.fft, station.buffers, station.sensitive,
+                                   station.detections, console, station.run);
+    return;
+  }
+
   spectrum::CandidateList candidates = spectrum::search_peaks(store, settings);
   spectrum::select_peaks(candidates, settings, store.nrec(), console, station.peaks);
 

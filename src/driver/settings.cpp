@@ -46,6 +46,9 @@ constexpr std::array kKeys{
     Key{"outxpeak", &Settings::outxpeak},
     Key{"snroffsetdb", &Settings::snroffsetdb},
     Key{"reverseoutput", &Settings::reverseoutput},
+    Key{"sensitive", &Settings::sensitive},
+    Key{"sensk", &Settings::sensk},
+    Key{"senspfa", &Settings::senspfa},
 };
 
 constexpr std::string_view kEmptyDoneList = "emptydirdone";

@@ -42,6 +42,9 @@ struct Settings {
   std::int16_t outxpeak = 0;          // peak number (from 1) dumped to outx.txt; 0: none
   float snroffsetdb = 0.0f;           // [dB] added to the SNR
   std::int16_t reverseoutput = 0;     // non-zero: newest detection first
+  std::int16_t sensitive = 0;         // non-zero: the sensitive search instead of the default one
+  std::int16_t sensk = 30;            // candidate lines per file of the sensitive search
+  double senspfa = 0.001;             // false rows per file the sensitive search accepts
 
   // Derived once the file has been read.
   float df = 0.0f;         // [Hz] bin spacing sr/dec

@@ -5,6 +5,7 @@
 #include "detect/correlation.hpp"
 #include "detect/fft_engine.hpp"
 #include "detect/report.hpp"
+#include "detect/sensitive_search.hpp"
 #include "driver/run_state.hpp"
 #include "driver/settings.hpp"
 #include "driver/work_folder.hpp"
@@ -14,7 +15,10 @@ namespace wexa {
 
 struct Station {
   Station(WorkFolder work_folder, Settings run_settings)
-      : work(std::move(work_folder)), settings(std::move(run_settings)), peaks(settings.npm) {}
+      : work(std::move(work_folder)),
+        settings(std::move(run_settings)),
+        peaks(settings.npm),
+        sensitive(detect::sensitive_candidate_count(settings)) {}
 
   const WorkFolder work;
   const Settings settings;             // read once at start-up
@@ -24,6 +28,7 @@ struct Station {
   detect::CorrelationBuffers buffers;  // per-peak work arrays, built once
   spectrum::PeakList peaks;            // npm slots, overwritten per file
   detect::DetectionTable detections;   // grows over the run
+  detect::SensitiveWork sensitive;     // the sensitive search's arrays, sensk slots
   RunState run;
 };
 

@@ -1,0 +1,139 @@
+#include "detect/sensitive_search.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "detect/correlation_math.hpp"
+#include "detect/correlation_timing.hpp"
+#include "detect/sensitive_threshold.hpp"
+#include "format/field_format.hpp"
+#include "spectrum/peak_selection.hpp"
+#include "spectrum/sensitive_candidates.hpp"
+
+namespace wexa::detect {
+namespace {
+
+constexpr int kMostCandidates = 600;
+constexpr std::int64_t kRecordsBelowPeak = FftEngine::kN / 2;
+constexpr int kFirstCandidateRow = 10;
+
+bool all_finite(const Detection& d) {
+  return std::isfinite(d.reporttime) && std::isfinite(d.peakfreq) && std::isfinite(d.peakbw) &&
+         std::isfinite(d.snrdb) && std::isfinite(d.coverage) && std::isfinite(d.bestscore) &&
+         std::isfinite(d.peakdb);
+}
+
+// The default search's signal-to-noise estimate of the line in `band` of the
+// block in buffers.block (left unchanged).
+SnrEstimate line_snr(Band band, float peakbw_hz, const Settings& settings,
+                     CorrelationBuffers& buffers, FftEngine& fft) {
+  const float bandgain = band_gain(buffers.block, band);
+  load_narrow_band(buffers.block, band, bandgain, fft.work());
+  fft.transform();
+  std::copy(fft.work().begin(), fft.work().end(), buffers.spec2.begin());
+  load_wide_band(buffers.block, fft.work());
+  fft.transform();
+  load_twisted_envelope(buffers.spec2, fft.twist(), fft.work());
+  fft.transform();
+  store_envelope_spectrum(fft.work(), buffers.spec2);
+  return estimate_snr(buffers.spec2, peakbw_hz, settings.opspeed, settings.snroffset);
+}
+
+void show_candidate_line(Console& console, std::size_t index, double freq_hz, double z,
+                         double threshold) {
+  console.put_cursor(static_cast<int>(index) + kFirstCandidateRow, 1);
+  console.write(format::format_fields("sens ## ######.####Hz z ##.### T ##.###",
+                                      {static_cast<int>(index) + 1, freq_hz, z, threshold}));
+  console.put_cursor(2, 1);
+}
+
+// The screening settings of the default selection, taking every candidate
+// left: they are already spaced.
+Settings selection_settings(const Settings& settings) {
+  Settings chosen = settings;
+  chosen.npm = static_cast<std::int16_t>(sensitive_candidate_count(settings));
+  chosen.minpeakspacing = spectrum::kSensitiveSpacingBins;
+  return chosen;
+}
+
+}  // namespace
+
+int sensitive_candidate_count(const Settings& settings) {
+  return std::clamp<int>(settings.sensk, 0, kMostCandidates);
+}
+
+SensitiveOutcome examine_sensitive_peak(const PeakContext& context, std::size_t index,
+                                        spectrum::SpectrumStore& store, FftEngine& fft,
+                                        CorrelationBuffers& buffers, SensitiveWork& work,
+                                        DetectionTable& table, Console& console) {
+  const Settings& settings = context.settings;
+  const spectrum::PeakList& peaks = context.peaks;
+  const SampleTiming timing = sample_timing(settings.opspeed, settings.df);
+  const std::size_t calls = std::min(context.calls.size(), context.patterns.size());
+  work.templates.prepare(context.patterns, calls, timing);
+  const PeakValues values = peak_values(peaks, index, store.nrec(), settings);
+  show_progress_line(console, static_cast<int>(index) + 1, values.peakfreq_hz, values.peakdb,
+                     values.peakbw_hz);
+
+  // Candidates lie at least 512 records inside the store: the block is whole.
+  const std::int32_t bin = peaks.peakbin[index];
+  store.read_block(static_cast<std::int32_t>(bin - kRecordsBelowPeak), buffers.block);
+  const Band band = clamp_band(peaks.peaklo[index], peaks.peakhi[index]);
+  const SnrEstimate snr = line_snr(band, values.peakbw_hz, settings, buffers, fft);
+
+  work.clipped = buffers.block;
+  clip_other_lines(work.clipped);
+  const double offset_bins = band.hi > band.lo ? 0.5 : 0.0;
+  SensitiveOutcome outcome;
+  outcome.match = work.correlator.best_match(work.clipped, offset_bins, work.templates, fft);
+  outcome.threshold =
+      sensitive_threshold(sensitive_candidate_count(settings), calls, settings.senspfa);
+  const SensitiveMatch& match = outcome.match;
+  const double freq_hz = values.peakfreq_hz + match.delta_bins * static_cast<double>(settings.df);
+  if (settings.verbose > 1) {
+    show_candidate_line(console, index, match.found ? freq_hz : values.peakfreq_hz,
+                        match.found ? match.z : 0.0, outcome.threshold);
+  }
+  if (!match.found || !(match.z > outcome.threshold || settings.verbose > 2)) return outcome;
+
+  const double start_s = (match.lag_samples - 0.5) * static_cast<double>(timing.sampletime_s);
+  const float start_h = to_float(start_s / 3600.0 + context.span.starttime);
+  const TransmissionTiming when =
+      transmission_timing(start_h, timing.chiptime_s, settings.spotdelay);
+  const calls::CallEntry& call = context.calls[match.call];
+  Detection detection;
+  detection.reporttime = when.reporttime_h;
+  detection.callsign = call.callsign;
+  detection.distance_km = call.distance_km;
+  detection.peakfreq = freq_hz;
+  detection.peakbw = values.peakbw_hz;
+  detection.snrdb = snr.snrdb;
+  detection.coverage =
+      coverage(when.patmid_h, context.span.starttime, context.span.endtime, settings.opspeed);
+  detection.bestscore = to_float(20.0 * std::log10(match.z));
+  detection.peakdb = values.peakdb;
+  if (!all_finite(detection)) return outcome;
+  table.add(detection, context.span, settings, console);
+  outcome.detected = true;
+  return outcome;
+}
+
+void process_sensitive_file(const PeakContext& context, spectrum::SpectrumStore& store,
+                            FftEngine& fft, CorrelationBuffers& buffers, SensitiveWork& work,
+                            DetectionTable& table, Console& console, RunState& run) {
+  const Settings& settings = context.settings;
+  spectrum::CandidateList candidates =
+      spectrum::find_sensitive_candidates(store, sensitive_candidate_count(settings));
+  spectrum::select_peaks(candidates, selection_settings(settings), store.nrec(), console,
+                         work.peaks);
+  const std::size_t count = static_cast<std::size_t>(std::max<int>(work.peaks.npeaks, 0));
+  for (std::size_t index = 0; index < count; ++index) {
+    examine_sensitive_peak(context, index, store, fft, buffers, work, table, console);
+    if (key_test(console, run)) break;
+  }
+  table.show_and_write(settings, context.folder.file(kDetected), console);
+  store.close();
+}
+
+}  // namespace wexa::detect

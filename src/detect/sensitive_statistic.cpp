@@ -1,0 +1,254 @@
+#include "detect/sensitive_statistic.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+namespace wexa::detect {
+namespace {
+
+constexpr std::size_t kN = SensitiveTemplates::kSeries;
+constexpr std::size_t kPadded = SensitiveTemplates::kPadded;
+constexpr std::size_t kHalfLags = SensitiveTemplates::kHalfLags;
+constexpr int kCentre = FftEngine::kN / 2;
+constexpr int kChips = calls::PatternTable::kChipsPerEntry;
+// Frequency hypotheses around the candidate, in bins.
+constexpr std::array kHypothesesBins{-0.5, -0.25, 0.0, 0.25, 0.5};
+// The slowest components removed from the in-phase series: bins -4 ... 4.
+constexpr int kSlowBins = 4;
+// A lag counts when this share of the template energy lies inside the series.
+constexpr double kMinCoverage = 0.5;
+
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::complex<double> record(ConstFloatBlock block, std::size_t index) {
+  return {block[2 * index], block[2 * index + 1]};
+}
+
+// [half samples] position of half lag h in the 4N array.
+std::size_t half_lag_position(long h) {
+  return static_cast<std::size_t>((h + static_cast<long>(kHalfLags)) %
+                                  static_cast<long>(kHalfLags));
+}
+
+}  // namespace
+
+double clip_other_lines(FloatBlock block) {
+  std::array<double, kN> power{};
+  for (std::size_t i = 0; i < kN; ++i) power[i] = std::norm(record(block, i));
+  std::array<double, kN> sorted = power;
+  std::nth_element(sorted.begin(), sorted.begin() + kN / 2, sorted.end());
+  const double upper = sorted[kN / 2];
+  const double lower = *std::max_element(sorted.begin(), sorted.begin() + kN / 2);
+  const double noise = 0.5 * (lower + upper) / std::numbers::ln2;
+  // Without a noise floor (an all-zero block, say) nothing is clipped.
+  if (!(noise > 0.0) || !std::isfinite(noise)) return noise;
+  const double ceiling = kClipLevel * noise;
+  for (std::size_t i = 0; i < kN; ++i) {
+    if (std::abs(static_cast<int>(i) - kCentre) <= kClipGuardBins) continue;
+    if (power[i] > ceiling) {
+      const double scale = std::sqrt(ceiling / power[i]);
+      block[2 * i] = static_cast<float>(block[2 * i] * scale);
+      block[2 * i + 1] = static_cast<float>(block[2 * i + 1] * scale);
+    }
+  }
+  return noise;
+}
+
+std::vector<double> sensitive_template(const calls::PatternTable& patterns, std::size_t entry,
+                                       SampleTiming timing) {
+  std::vector<double> t(kN, 0.0);
+  const double samples_per_chip =
+      static_cast<double>(timing.chiptime_s) / static_cast<double>(timing.sampletime_s);
+  if (!(samples_per_chip > 0.0) || !std::isfinite(samples_per_chip)) return t;
+  for (std::size_t m = 0; m < kN; ++m) {
+    const double chip = std::floor((static_cast<double>(m) + 0.5) / samples_per_chip);
+    if (chip >= kChips) break;
+    t[m] = patterns.chip_on(entry, static_cast<int>(chip)) ? 0.5 : -0.5;
+  }
+  return t;
+}
+
+void SensitiveTemplates::prepare(const calls::PatternTable& patterns, std::size_t entries,
+                                 SampleTiming timing) {
+  entries = std::min(entries, patterns.size());
+  const std::string_view chips =
+      std::string_view(patterns.text()).substr(0, entries * static_cast<std::size_t>(kChips));
+  if (built_ && chips == patterns_ && same_bits(timing.chiptime_s, timing_.chiptime_s) &&
+      same_bits(timing.sampletime_s, timing_.sampletime_s)) {
+    return;
+  }
+  patterns_.assign(chips);
+  timing_ = timing;
+  built_ = true;
+  entries_ = entries;
+  pair_re_.assign(pairs() * kPadded, 0.0);
+  pair_im_.assign(pairs() * kPadded, 0.0);
+  lag_scale_.assign(entries * kHalfLags, 0.0);
+
+  const SplitFft fft(kPadded);
+  std::vector<double> re(kPadded);
+  std::vector<double> im(kPadded);
+  for (std::size_t entry = 0; entry < entries; ++entry) {
+    const std::vector<double> t = sensitive_template(patterns, entry, timing);
+    std::fill(re.begin(), re.end(), 0.0);
+    std::fill(im.begin(), im.end(), 0.0);
+    std::copy(t.begin(), t.end(), re.begin());
+    fft.forward(re.data(), im.data());
+    // conj T_a goes to the real part, i conj T_b = (Im T_b, Re T_b) on top.
+    double* pr = pair_re_.data() + (entry / 2) * kPadded;
+    double* pi = pair_im_.data() + (entry / 2) * kPadded;
+    for (std::size_t f = 0; f < kPadded; ++f) {
+      if (entry % 2 == 0) {
+        pr[f] += re[f];
+        pi[f] -= im[f];
+      } else {
+        pr[f] += im[f];
+        pi[f] += re[f];
+      }
+    }
+
+    // Energy inside the series at integer lag l: template samples
+    // max(0, -l) ... min(N, N - l) - 1.
+    std::vector<double> prefix(kN + 1, 0.0);
+    for (std::size_t i = 0; i < kN; ++i) prefix[i + 1] = prefix[i] + t[i] * t[i];
+    const double full = prefix[kN];
+    if (!(full > 0.0)) continue;
+    const auto inside = [&](long lag) {
+      const long n = static_cast<long>(kN);
+      if (lag <= -n || lag >= n) return 0.0;
+      return prefix[static_cast<std::size_t>(std::min(n, n - lag))] -
+             prefix[static_cast<std::size_t>(std::max(0L, -lag))];
+    };
+    double* scale = lag_scale_.data() + entry * kHalfLags;
+    const long last = static_cast<long>(kPadded) - 1;
+    for (long h = -last; h <= last; ++h) {
+      const double energy =
+          h % 2 == 0 ? inside(h / 2) : 0.5 * (inside((h - 1) / 2) + inside((h + 1) / 2));
+      if (energy >= kMinCoverage * full) scale[half_lag_position(h)] = 1.0 / std::sqrt(energy);
+    }
+  }
+}
+
+SensitiveCorrelator::SensitiveCorrelator()
+    : padded_fft_(kPadded),
+      half_lag_fft_(kHalfLags),
+      u_re_(kN),
+      u_im_(kN),
+      e_re_(kPadded),
+      e_im_(kPadded),
+      z_re_(kHalfLags),
+      z_im_(kHalfLags) {}
+
+SensitiveMatch SensitiveCorrelator::best_match(ConstFloatBlock clipped, double offset_bins,
+                                               const SensitiveTemplates& templates,
+                                               FftEngine& fft) {
+  // The engine's forward transform of the records at j mod N, read at -m.
+  load_wide_band(clipped, fft.work());
+  fft.transform();
+  const auto work = fft.work();
+  for (std::size_t m = 0; m < kN; ++m) {
+    const std::size_t at = (kN - m) % kN;
+    u_re_[m] = work[2 * at];
+    u_im_[m] = work[2 * at + 1];
+  }
+  SensitiveMatch best;
+  best.z = -std::numeric_limits<double>::infinity();
+  for (const double step : kHypothesesBins) {
+    const double delta = offset_bins + step;
+    in_phase_series(delta);
+    if (!(sigma2_ > 0.0) || !std::isfinite(sigma2_)) continue;
+    match_calls(templates, delta, best);
+  }
+  return best;
+}
+
+void SensitiveCorrelator::in_phase_series(double delta_bins) {
+  // v = u e^(-2 pi i delta m / N), turned so that its mean lies on the real axis.
+  std::complex<double> mean_sum = 0.0;
+  std::vector<std::complex<double>> v(kN);
+  for (std::size_t m = 0; m < kN; ++m) {
+    const double angle = -2.0 * std::numbers::pi * delta_bins * static_cast<double>(m) / kN;
+    v[m] = std::complex<double>(u_re_[m], u_im_[m]) *
+           std::complex<double>(std::cos(angle), std::sin(angle));
+    mean_sum += v[m];
+  }
+  const double size = std::abs(mean_sum);
+  const std::complex<double> turn =
+      size > 0.0 && std::isfinite(size) ? std::conj(mean_sum) / size : 1.0;
+  double quadrature = 0.0;
+  for (std::size_t m = 0; m < kN; ++m) {
+    const std::complex<double> w = v[m] * turn;
+    e_re_[m] = w.real();
+    quadrature += w.imag() * w.imag();
+  }
+  sigma2_ = quadrature / kN;
+
+  // Slow fading and the carrier's own level are no keying: bins -4 ... 4 go.
+  std::array<std::complex<double>, kSlowBins + 1> slow{};
+  for (int k = 0; k <= kSlowBins; ++k) {
+    for (std::size_t m = 0; m < kN; ++m) {
+      const double angle = -2.0 * std::numbers::pi * k * static_cast<double>(m) / kN;
+      slow[k] += e_re_[m] * std::complex<double>(std::cos(angle), std::sin(angle));
+    }
+  }
+  for (std::size_t m = 0; m < kN; ++m) {
+    double sum = slow[0].real();
+    for (int k = 1; k <= kSlowBins; ++k) {
+      const double angle = 2.0 * std::numbers::pi * k * static_cast<double>(m) / kN;
+      sum += 2.0 * (slow[k] * std::complex<double>(std::cos(angle), std::sin(angle))).real();
+    }
+    e_re_[m] -= sum / kN;
+  }
+  std::fill(e_re_.begin() + kN, e_re_.end(), 0.0);
+  std::fill(e_im_.begin(), e_im_.end(), 0.0);
+  padded_fft_.forward(e_re_.data(), e_im_.data());
+}
+
+void SensitiveCorrelator::match_calls(const SensitiveTemplates& templates, double delta_bins,
+                                      SensitiveMatch& best) {
+  const double norm = 1.0 / (static_cast<double>(kPadded) * std::sqrt(sigma2_));
+  const long last = static_cast<long>(kPadded) - 1;
+  for (std::size_t pair = 0; pair < templates.pairs(); ++pair) {
+    const double* wr = templates.pair_re(pair);
+    const double* wi = templates.pair_im(pair);
+    std::fill(z_re_.begin(), z_re_.end(), 0.0);
+    std::fill(z_im_.begin(), z_im_.end(), 0.0);
+    // The 2N product into the 4N array; the Nyquist bin split in two.
+    for (std::size_t f = 0; f < kPadded; ++f) {
+      const double re = e_re_[f] * wr[f] - e_im_[f] * wi[f];
+      const double im = e_re_[f] * wi[f] + e_im_[f] * wr[f];
+      if (f < kN) {
+        z_re_[f] = re;
+        z_im_[f] = im;
+      } else if (f == kN) {
+        z_re_[kN] = z_re_[3 * kN] = 0.5 * re;
+        z_im_[kN] = z_im_[3 * kN] = 0.5 * im;
+      } else {
+        z_re_[f + kPadded] = re;
+        z_im_[f + kPadded] = im;
+      }
+    }
+    half_lag_fft_.inverse(z_re_.data(), z_im_.data());
+    for (std::size_t lane = 0; lane < 2; ++lane) {
+      const std::size_t call = 2 * pair + lane;
+      if (call >= templates.size()) break;
+      const double* correlation = lane == 0 ? z_re_.data() : z_im_.data();
+      const double* scale = templates.lag_scale(call);
+      for (long h = -last; h <= last; ++h) {
+        const std::size_t p = half_lag_position(h);
+        if (scale[p] == 0.0) continue;
+        const double z = correlation[p] * scale[p] * norm;
+        if (z > best.z) {
+          best = {z, delta_bins, call, 0.5 * static_cast<double>(h), true};
+        }
+      }
+    }
+  }
+}
+
+}  // namespace wexa::detect
