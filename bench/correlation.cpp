@@ -3,8 +3,6 @@
 // costs less than that conversion (ratio below 1).
 //
 //   bench_correlation [benchmark options]
-#include "detect/correlation.hpp"
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,7 +12,8 @@
 #include <vector>
 
 #include "calls/opera_encoder.hpp"
-#include "driver/memory_console.hpp"
+#include "detect/peak_examination.hpp"
+#include "io/memory_console.hpp"
 #include "ratio_reporter.hpp"
 #include "store_conversion_fixture.hpp"
 
@@ -75,9 +74,8 @@ struct Stage {
   void run() {
     wexa::spectrum::SpectrumStore store(work.file(wexa::kStore));
     wexa::detect::DetectionTable table;
-    wexa::RunState state;
     wexa::detect::process_peaks({settings, calls, patterns, peaks, span, work}, store, fft, buffers,
-                                table, console, state);
+                                table, console);
   }
 };
 

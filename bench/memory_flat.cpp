@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/memory_console.hpp"
-#include "driver/native_platform.hpp"
+#include "io/memory_console.hpp"
+#include "io/native_platform.hpp"
 #include "spectrum/intake.hpp"
 #include "spectrum/spectrum_store.hpp"
 #include "spectrum/store_conversion.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/memory_console.hpp"
+#include "io/memory_console.hpp"
 #include "ratio_reporter.hpp"
 #include "store_conversion_fixture.hpp"
 

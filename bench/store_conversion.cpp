@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/memory_console.hpp"
+#include "io/memory_console.hpp"
 #include "ratio_reporter.hpp"
 #include "spectrum/spectrum_text.hpp"
 #include "store_conversion_fixture.hpp"

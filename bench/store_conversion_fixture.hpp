@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/memory_console.hpp"
-#include "driver/settings.hpp"
+#include "io/memory_console.hpp"
+#include "io/settings.hpp"
 #include "spectrum/spectrum_text.hpp"
 #include "spectrum/store_conversion.hpp"
 

@@ -9,7 +9,7 @@
 // no entry. Of the locator the first six characters count.
 #include "calls/call_list.hpp"
 
-#include "driver/text_file.hpp"
+#include "io/text_file.hpp"
 
 namespace wexa::calls {
 namespace {

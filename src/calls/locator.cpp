@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/text_file.hpp"
+#include "io/text_file.hpp"
 
 namespace wexa::calls {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "detect/correlation_math.hpp"
+#include "detect/float_steps.hpp"
 
 namespace wexa::detect {
 namespace {

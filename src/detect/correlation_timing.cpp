@@ -1,6 +1,6 @@
 #include "detect/correlation_timing.hpp"
 
-#include "detect/correlation_math.hpp"
+#include "detect/float_steps.hpp"
 
 namespace wexa::detect {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "detect/correlation_math.hpp"
+#include "detect/float_steps.hpp"
 
 namespace wexa::detect {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "detect/correlation_math.hpp"
 #include "detect/correlation_timing.hpp"
+#include "detect/float_steps.hpp"
 #include "detect/sensitive_threshold.hpp"
 #include "format/field_format.hpp"
 #include "spectrum/peak_selection.hpp"
@@ -119,21 +119,23 @@ SensitiveOutcome examine_sensitive_peak(const PeakContext& context, std::size_t 
   return outcome;
 }
 
-void process_sensitive_file(const PeakContext& context, spectrum::SpectrumStore& store,
+bool process_sensitive_file(const PeakContext& context, spectrum::SpectrumStore& store,
                             FftEngine& fft, CorrelationBuffers& buffers, SensitiveWork& work,
-                            DetectionTable& table, Console& console, RunState& run) {
+                            DetectionTable& table, Console& console) {
   const Settings& settings = context.settings;
   spectrum::CandidateList candidates =
       spectrum::find_sensitive_candidates(store, sensitive_candidate_count(settings));
   spectrum::select_peaks(candidates, selection_settings(settings), store.nrec(), console,
                          work.peaks);
   const std::size_t count = static_cast<std::size_t>(std::max<int>(work.peaks.npeaks, 0));
-  for (std::size_t index = 0; index < count; ++index) {
+  bool stop = false;
+  for (std::size_t index = 0; index < count && !stop; ++index) {
     examine_sensitive_peak(context, index, store, fft, buffers, work, table, console);
-    if (key_test(console, run)) break;
+    stop = key_test(console);
   }
   table.show_and_write(settings, context.folder.file(kDetected), console);
   store.close();
+  return stop;
 }
 
 }  // namespace wexa::detect

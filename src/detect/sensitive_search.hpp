@@ -10,7 +10,7 @@
 //   "sens  3  137512.3455Hz z  4.812 T  6.254"
 #include <cstddef>
 
-#include "detect/correlation.hpp"
+#include "detect/peak_examination.hpp"
 #include "detect/sensitive_statistic.hpp"
 #include "spectrum/peak_list.hpp"
 
@@ -44,9 +44,10 @@ SensitiveOutcome examine_sensitive_peak(const PeakContext& context, std::size_t 
 
 // The whole stage after the store is written: candidates, ignore screening,
 // every candidate (until "q"), then the detection table shown and written and
-// the store closed. `context.peaks` must be `work.peaks`.
-void process_sensitive_file(const PeakContext& context, spectrum::SpectrumStore& store,
+// the store closed. `context.peaks` must be `work.peaks`. True when "q"
+// stopped it.
+bool process_sensitive_file(const PeakContext& context, spectrum::SpectrumStore& store,
                             FftEngine& fft, CorrelationBuffers& buffers, SensitiveWork& work,
-                            DetectionTable& table, Console& console, RunState& run);
+                            DetectionTable& table, Console& console);
 
 }  // namespace wexa::detect

@@ -1,6 +1,6 @@
 #include "detect/snr_estimate.hpp"
 
-#include "detect/correlation_math.hpp"
+#include "detect/float_steps.hpp"
 
 namespace wexa::detect {
 namespace {

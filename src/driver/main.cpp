@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "driver/command_line.hpp"
-#include "driver/key_source.hpp"
-#include "driver/native_platform.hpp"
-#include "driver/plain_console.hpp"
 #include "driver/startup.hpp"
-#include "driver/terminal_console.hpp"
 #include "driver/version.hpp"
+#include "io/key_source.hpp"
+#include "io/native_platform.hpp"
+#include "io/plain_console.hpp"
+#include "io/terminal_console.hpp"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -22,8 +22,10 @@ void process_file(Station& station, Console& console, Platform& platform) {
   if (settings.sensitive != 0) {
     const detect::PeakContext context{
         settings, station.calls, station.patterns, station.sensitive.peaks, intake.span, work};
-    detect::process_sensitive_file(context, store, station.fft, station.buffers, station.sensitive,
-                                   station.detections, console, station.run);
+    if (detect::process_sensitive_file(context, store, station.fft, station.buffers,
+                                       station.sensitive, station.detections, console)) {
+      station.run.quitflag = 1;
+    }
     return;
   }
 
@@ -32,8 +34,10 @@ void process_file(Station& station, Console& console, Platform& platform) {
 
   const detect::PeakContext context{settings,      station.calls, station.patterns,
                                     station.peaks, intake.span,   work};
-  detect::process_peaks(context, store, station.fft, station.buffers, station.detections, console,
-                        station.run);
+  if (detect::process_peaks(context, store, station.fft, station.buffers, station.detections,
+                            console)) {
+    station.run.quitflag = 1;
+  }
 }
 
 }  // namespace wexa

@@ -1,7 +1,7 @@
 #pragma once
-#include "driver/console.hpp"
-#include "driver/platform.hpp"
 #include "driver/station.hpp"
+#include "io/console.hpp"
+#include "io/platform.hpp"
 
 namespace wexa {
 

@@ -2,9 +2,9 @@
 // Start-up and the whole run: banner, settings, tables, call list, patterns,
 // then the folder-watch loop. Always ends with status 0.
 #include "driver/command_line.hpp"
-#include "driver/console.hpp"
-#include "driver/platform.hpp"
-#include "driver/work_folder.hpp"
+#include "io/console.hpp"
+#include "io/platform.hpp"
+#include "io/work_folder.hpp"
 
 namespace wexa {
 

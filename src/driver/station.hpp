@@ -2,13 +2,13 @@
 // Everything the run keeps, owned by main and handed to every step.
 #include "calls/call_table.hpp"
 #include "calls/pattern_table.hpp"
-#include "detect/correlation.hpp"
+#include "detect/detection_table.hpp"
 #include "detect/fft_engine.hpp"
-#include "detect/report.hpp"
+#include "detect/peak_examination.hpp"
 #include "detect/sensitive_search.hpp"
 #include "driver/run_state.hpp"
-#include "driver/settings.hpp"
-#include "driver/work_folder.hpp"
+#include "io/settings.hpp"
+#include "io/work_folder.hpp"
 #include "spectrum/peak_list.hpp"
 
 namespace wexa {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/text_file.hpp"
+#include "io/text_file.hpp"
 
 namespace wexa {
 namespace {

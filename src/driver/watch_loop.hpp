@@ -4,11 +4,11 @@
 // poll one key; until "q".
 #include <functional>
 
-#include "driver/console.hpp"
-#include "driver/platform.hpp"
 #include "driver/run_state.hpp"
-#include "driver/settings.hpp"
-#include "driver/work_folder.hpp"
+#include "io/console.hpp"
+#include "io/platform.hpp"
+#include "io/settings.hpp"
+#include "io/work_folder.hpp"
 
 namespace wexa {
 

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/console.hpp"
-#include "driver/platform.hpp"
-#include "driver/settings.hpp"
-#include "driver/work_folder.hpp"
+#include "io/console.hpp"
+#include "io/platform.hpp"
+#include "io/settings.hpp"
+#include "io/work_folder.hpp"
 #include "spectrum/spectrum_text.hpp"
 #include "spectrum/time_span.hpp"
 

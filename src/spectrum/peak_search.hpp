@@ -2,7 +2,7 @@
 // The search for narrow spectral lines: one pass over the store, two detectors
 // (narrow window ns1, wide window ns2) with hysteresis against the local
 // noise, each line refined to its centre, width class and 10 dB edges.
-#include "driver/settings.hpp"
+#include "io/settings.hpp"
 #include "spectrum/peak_list.hpp"
 #include "spectrum/spectrum_store.hpp"
 

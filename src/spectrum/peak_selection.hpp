@@ -14,8 +14,8 @@
 //   " 0  950  137612.3125Hz 9.0309dB 0  1  1"
 #include <cstdint>
 
-#include "driver/console.hpp"
-#include "driver/settings.hpp"
+#include "io/console.hpp"
+#include "io/settings.hpp"
 #include "spectrum/peak_list.hpp"
 
 namespace wexa::spectrum {

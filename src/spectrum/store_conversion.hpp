@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "driver/console.hpp"
-#include "driver/settings.hpp"
+#include "io/console.hpp"
+#include "io/settings.hpp"
 #include "spectrum/spectrum_text.hpp"
 
 namespace wexa::spectrum {

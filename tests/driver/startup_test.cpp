@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "driver/memory_console.hpp"
+#include "io/memory_console.hpp"
 #include "support/fake_platform.hpp"
 #include "support/temp_folder.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/memory_console.hpp"
+#include "io/memory_console.hpp"
 #include "support/fake_platform.hpp"
 #include "support/temp_folder.hpp"
 

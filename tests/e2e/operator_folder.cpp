@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "driver/text_file.hpp"
+#include "io/text_file.hpp"
 
 namespace wexa::e2e {
 namespace {

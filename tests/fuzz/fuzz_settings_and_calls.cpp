@@ -9,9 +9,9 @@
 #include "calls/call_list.hpp"
 #include "calls/locator.hpp"
 #include "calls/pattern_table.hpp"
-#include "driver/settings.hpp"
-#include "driver/text_file.hpp"
 #include "fuzz_support.hpp"
+#include "io/settings.hpp"
+#include "io/text_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/memory_console.hpp"
 #include "driver/process_file.hpp"
-#include "driver/text_file.hpp"
 #include "fuzz_support.hpp"
+#include "io/memory_console.hpp"
+#include "io/text_file.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "calls/opera_encoder.hpp"
-#include "detect/correlation.hpp"
-#include "driver/memory_console.hpp"
+#include "detect/peak_examination.hpp"
 #include "fuzz_support.hpp"
+#include "io/memory_console.hpp"
 #include "spectrum/peak_search.hpp"
 #include "spectrum/peak_selection.hpp"
 
@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   wexa::spectrum::PeakList peaks(settings.npm);
   wexa::spectrum::select_peaks(candidates, settings, store.nrec(), console, peaks);
   wexa::detect::DetectionTable table;
-  wexa::RunState run;
   wexa::detect::process_peaks({settings, calls, patterns, peaks, span, work}, store, fft, buffers,
-                              table, console, run);
+                              table, console);
   return 0;
 }

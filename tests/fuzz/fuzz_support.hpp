@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/platform.hpp"
-#include "driver/work_folder.hpp"
+#include "io/platform.hpp"
+#include "io/work_folder.hpp"
 
 namespace wexa::fuzz {
 

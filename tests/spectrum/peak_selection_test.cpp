@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/memory_console.hpp"
+#include "io/memory_console.hpp"
 
 namespace wexa::spectrum {
 namespace {

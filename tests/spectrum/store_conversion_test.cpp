@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/memory_console.hpp"
+#include "io/memory_console.hpp"
 #include "spectrum/spectrum_store.hpp"
 #include "support/temp_folder.hpp"
 

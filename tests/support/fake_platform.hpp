@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/native_platform.hpp"
+#include "io/native_platform.hpp"
 
 namespace wexa::testing {
 

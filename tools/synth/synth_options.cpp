@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "calls/opera_encoder.hpp"
-#include "driver/settings.hpp"
+#include "io/settings.hpp"
 #include "synth/civil_time.hpp"
 
 namespace wexa::synth {

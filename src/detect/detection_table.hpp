@@ -1,16 +1,14 @@
 #pragma once
-// What the correlation stage shows and writes: the progress and detail lines,
-// "outx.txt", the detection table with its merge, "detected.txt", the key test.
+// The detections of the run, merged one event to a row, shown as a table and
+// written to "detected.txt".
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/console.hpp"
-#include "driver/run_state.hpp"
-#include "driver/settings.hpp"
+#include "io/console.hpp"
+#include "io/settings.hpp"
 #include "spectrum/time_span.hpp"
 
 namespace wexa::detect {
@@ -27,28 +25,6 @@ struct Detection {
   float bestscore = 0.0f;     // [dB] correlation score
   float peakdb = 0.0f;        // [dB] peak margin
 };
-
-// "peak ## ########.###Hz ##.#dB ###mHz " at the cursor, then column 1.
-void show_progress_line(Console& console, int peak_number, double peakfreq, float peakdb,
-                        float peakbw);
-
-// 1024 lines "re im" of the work buffer, CR LF, replacing `file`.
-void write_outx(const std::filesystem::path& file, std::span<const float, 2048> work);
-
-struct DetailValues {
-  int peak_index = 0;  // 0-based
-  double peakfreq = 0.0;
-  float peakdb = 0.0f;
-  float peakbw = 0.0f;
-  float ptotal = 0.0f;
-  float plow = 0.0f;
-  float pnoise = 0.0f;
-  float snrdb = 0.0f;
-};
-void show_detail_line(Console& console, const DetailValues& values);
-
-// Takes one pending key; "q" sets quitflag. True when quitflag is set.
-bool key_test(Console& console, RunState& run);
 
 // The detections of the run: rows of exactly 80 characters, oldest first,
 // one row per event.

@@ -1,4 +1,4 @@
-#include "driver/number_reader.hpp"
+#include "io/number_reader.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "driver/memory_console.hpp"
-#include "driver/plain_console.hpp"
-#include "driver/wildcard.hpp"
+#include "io/memory_console.hpp"
+#include "io/plain_console.hpp"
+#include "io/wildcard.hpp"
 #include "support/temp_folder.hpp"
 
 namespace wexa {

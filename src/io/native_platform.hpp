@@ -1,5 +1,5 @@
 #pragma once
-#include "driver/platform.hpp"
+#include "io/platform.hpp"
 
 namespace wexa {
 

@@ -6,8 +6,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "driver/key_source.hpp"
-#include "driver/terminal_console.hpp"
+#include "io/key_source.hpp"
+#include "io/terminal_console.hpp"
 
 namespace wexa {
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/memory_console.hpp"
+#include "io/memory_console.hpp"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "driver/console.hpp"
-#include "driver/key_source.hpp"
+#include "io/console.hpp"
+#include "io/key_source.hpp"
 
 namespace wexa {
 

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "driver/key_source.hpp"
-#include "driver/terminal_console.hpp"
+#include "io/key_source.hpp"
+#include "io/terminal_console.hpp"
 
 namespace wexa {
 namespace {

@@ -10,14 +10,14 @@
 #include "calls/call_table.hpp"
 #include "calls/pattern_table.hpp"
 #include "detect/correlation_template.hpp"
+#include "detect/detection_table.hpp"
 #include "detect/envelope_recovery.hpp"
 #include "detect/fft_engine.hpp"
-#include "detect/report.hpp"
+#include "detect/peak_report.hpp"
 #include "detect/snr_estimate.hpp"
-#include "driver/console.hpp"
-#include "driver/run_state.hpp"
-#include "driver/settings.hpp"
-#include "driver/work_folder.hpp"
+#include "io/console.hpp"
+#include "io/settings.hpp"
+#include "io/work_folder.hpp"
 #include "spectrum/peak_list.hpp"
 #include "spectrum/spectrum_store.hpp"
 #include "spectrum/time_span.hpp"
@@ -85,10 +85,13 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                          spectrum::SpectrumStore& store, FftEngine& fft,
                          CorrelationBuffers& buffers, DetectionTable& table, Console& console);
 
+// Takes one pending key; true when it was "q", the request to stop.
+bool key_test(Console& console);
+
 // Runs every peak of `context.peaks` (until "q" is taken), then shows the
-// detection table, rewrites "detected.txt" and closes the store.
-void process_peaks(const PeakContext& context, spectrum::SpectrumStore& store, FftEngine& fft,
-                   CorrelationBuffers& buffers, DetectionTable& table, Console& console,
-                   RunState& run);
+// detection table, rewrites "detected.txt" and closes the store. True when
+// "q" stopped it.
+bool process_peaks(const PeakContext& context, spectrum::SpectrumStore& store, FftEngine& fft,
+                   CorrelationBuffers& buffers, DetectionTable& table, Console& console);
 
 }  // namespace wexa::detect

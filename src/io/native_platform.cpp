@@ -1,4 +1,4 @@
-#include "driver/native_platform.hpp"
+#include "io/native_platform.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "driver/text_file.hpp"
-#include "driver/wildcard.hpp"
+#include "io/text_file.hpp"
+#include "io/wildcard.hpp"
 
 namespace wexa {
 namespace {

@@ -1,10 +1,10 @@
-#include "driver/settings.hpp"
+#include "io/settings.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "driver/number_reader.hpp"
+#include "io/number_reader.hpp"
 #include "support/temp_folder.hpp"
 
 namespace wexa {

@@ -1,12 +1,12 @@
-#include "driver/settings.hpp"
+#include "io/settings.hpp"
 
 #include <array>
 #include <cmath>
 #include <variant>
 
-#include "driver/number_reader.hpp"
-#include "driver/text_file.hpp"
-#include "driver/work_folder.hpp"
+#include "io/number_reader.hpp"
+#include "io/text_file.hpp"
+#include "io/work_folder.hpp"
 
 namespace wexa {
 namespace {

@@ -1,11 +1,11 @@
-#include "detect/correlation.hpp"
+#include "detect/peak_examination.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "detect/correlation_math.hpp"
 #include "detect/correlation_timing.hpp"
+#include "detect/float_steps.hpp"
 
 namespace wexa::detect {
 namespace {
@@ -125,19 +125,22 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
   return outcome;
 }
 
-void process_peaks(const PeakContext& context, spectrum::SpectrumStore& store, FftEngine& fft,
-                   CorrelationBuffers& buffers, DetectionTable& table, Console& console,
-                   RunState& run) {
+bool key_test(Console& console) { return console.take_key() == "q"; }
+
+bool process_peaks(const PeakContext& context, spectrum::SpectrumStore& store, FftEngine& fft,
+                   CorrelationBuffers& buffers, DetectionTable& table, Console& console) {
   const spectrum::PeakList& peaks = context.peaks;
   const std::size_t slots = std::min(
       {peaks.peakbin.size(), peaks.peakmargin.size(), peaks.peaklo.size(), peaks.peakhi.size()});
   const std::size_t count = std::min<std::size_t>(std::max<int>(peaks.npeaks, 0), slots);
-  for (std::size_t index = 0; index < count; ++index) {
+  bool stop_requested = false;
+  for (std::size_t index = 0; index < count && !stop_requested; ++index) {
     examine_peak(context, index, store, fft, buffers, table, console);
-    if (key_test(console, run)) break;
+    stop_requested = key_test(console);
   }
   table.show_and_write(context.settings, context.folder.file(kDetected), console);
   store.close();
+  return stop_requested;
 }
 
 }  // namespace wexa::detect

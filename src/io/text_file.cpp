@@ -1,4 +1,4 @@
-#include "driver/text_file.hpp"
+#include "io/text_file.hpp"
 
 #include <cstdio>
 #include <memory>

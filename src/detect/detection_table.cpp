@@ -1,4 +1,4 @@
-// What the correlation stage shows and writes.
+// The detection table and "detected.txt".
 //
 // Detection row, exactly 80 characters (columns from 1, blanks elsewhere):
 //   1-10 date   12-19 time   21-26 call   28-34 distance "km"   36-47 frequency "Hz"
@@ -8,30 +8,23 @@
 //
 // "detected.txt": columns 1-76 of every row, CR LF, oldest row first (newest
 // first with reverseoutput), rewritten after every file.
-//
-// "outx.txt": 1024 lines, real and imaginary part of one work-buffer position
-// as plain float texts run together, CR LF: " 0.5-1.25e-05\r\n".
-#include "detect/report.hpp"
+#include "detect/detection_table.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <optional>
 
-#include "driver/number_reader.hpp"
-#include "driver/text_file.hpp"
-#include "format/field_format.hpp"
 #include "format/number_text.hpp"
 #include "format/time_text.hpp"
+#include "io/number_reader.hpp"
+#include "io/text_file.hpp"
 
 namespace wexa::detect {
 namespace {
 
 constexpr std::size_t kRowWidth = 80;
 constexpr std::size_t kShownWidth = 76;
-constexpr std::string_view kBlankRow =
-    "                                                                                ";
 constexpr std::string_view kTableHeader =
     "   date      time   call   distance  frequency bandwidth  snr    correlation";
 
@@ -162,48 +155,6 @@ bool same_event(std::string_view new_row, std::string_view row, std::int32_t dt_
 }
 
 }  // namespace
-
-void show_progress_line(Console& console, int peak_number, double peakfreq, float peakdb,
-                        float peakbw) {
-  const float millihertz = static_cast<float>(1000.0f * peakbw);
-  console.write(format::format_fields("peak ## ########.###Hz ##.#dB ###mHz ",
-                                      {peak_number, peakfreq, peakdb, millihertz}));
-  console.put_cursor(std::nullopt, 1);
-}
-
-void write_outx(const std::filesystem::path& file, std::span<const float, 2048> work) {
-  std::string text;
-  text.reserve(1024 * 32);
-  for (std::size_t n = 0; n < 1024; ++n) {
-    text += format::print_float(work[2 * n]);
-    text += format::print_float(work[2 * n + 1]);
-    text += kLineEnd;
-  }
-  write_file(file, text);
-}
-
-void show_detail_line(Console& console, const DetailValues& values) {
-  console.put_cursor(values.peak_index + 10, std::nullopt);
-  const float millihertz = static_cast<float>(1000.0f * values.peakbw);
-  console.write(
-      format::format_fields("## ######.###Hz ##.#dB ###mHz",
-                            {values.peak_index + 1, values.peakfreq, values.peakdb, millihertz}));
-  constexpr double kScale = 1024.0 * 1024.0;
-  console.write(format::print_double(static_cast<double>(values.ptotal) * kScale));
-  console.write(format::print_double(static_cast<double>(values.plow) * kScale));
-  console.write(format::print_double(static_cast<double>(values.pnoise) * kScale * 1015.0));
-  console.write(format::print_float(values.snrdb));
-  console.write("*");
-  console.line_end();
-  console.write(kBlankRow);
-  // Column 1 as well: after a full row the column is the console's own affair.
-  console.put_cursor(2, 1);
-}
-
-bool key_test(Console& console, RunState& run) {
-  if (console.take_key() == "q") run.quitflag = 1;
-  return run.quitflag != 0;
-}
 
 std::string DetectionTable::make_row(const Detection& detection, const spectrum::TimeSpan& span) {
   const std::string time = format::time_text(detection.reporttime);

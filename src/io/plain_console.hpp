@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/console.hpp"
-#include "driver/key_source.hpp"
+#include "io/console.hpp"
+#include "io/key_source.hpp"
 
 namespace wexa {
 

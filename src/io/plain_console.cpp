@@ -1,4 +1,4 @@
-#include "driver/plain_console.hpp"
+#include "io/plain_console.hpp"
 
 namespace wexa {
 

@@ -1,4 +1,4 @@
-#include "driver/terminal_console.hpp"
+#include "io/terminal_console.hpp"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "detect/correlation.hpp"
+#include "detect/peak_examination.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "calls/opera_encoder.hpp"
-#include "driver/memory_console.hpp"
+#include "io/memory_console.hpp"
 #include "spectrum/spectrum_store.hpp"
 #include "support/temp_folder.hpp"
 
@@ -19,9 +19,9 @@ namespace {
 constexpr std::int32_t kRecords = 8192;
 
 // One spectrum file through the correlation stage, in a temporary folder.
-class CorrelationStageTest : public ::testing::Test {
+class PeakExaminationTest : public ::testing::Test {
  protected:
-  CorrelationStageTest() {
+  PeakExaminationTest() {
     settings.thresholddbcor = 15.0f;
     span.header_date = "2024-05-01";
     span.startdate = "2024-05-01";
@@ -82,7 +82,7 @@ class CorrelationStageTest : public ::testing::Test {
 
   void run_stage() {
     spectrum::SpectrumStore store = open_store();
-    process_peaks(context(), store, *fft, *buffers, table, console, run);
+    stopped = process_peaks(context(), store, *fft, *buffers, table, console);
   }
 
   PeakOutcome examine_first_peak() {
@@ -102,10 +102,10 @@ class CorrelationStageTest : public ::testing::Test {
   std::unique_ptr<CorrelationBuffers> buffers = std::make_unique<CorrelationBuffers>();
   DetectionTable table;
   MemoryConsole console;
-  RunState run;
+  bool stopped = false;
 };
 
-TEST_F(CorrelationStageTest, KeyedLineIsDetectedAsItsCallAtItsTime) {
+TEST_F(PeakExaminationTest, KeyedLineIsDetectedAsItsCallAtItsTime) {
   add_call("Q1AAA", 100.0f);
   add_call("Q2BBB", 1234.4f);
   add_call("Q3CCC", 50.0f);
@@ -124,7 +124,7 @@ TEST_F(CorrelationStageTest, KeyedLineIsDetectedAsItsCallAtItsTime) {
   EXPECT_GT(std::stof(row.substr(70, 4)), 15.0f) << row;
 }
 
-TEST_F(CorrelationStageTest, EqualPatternsNameTheEarlierCall) {
+TEST_F(PeakExaminationTest, EqualPatternsNameTheEarlierCall) {
   add_call("Q2BBB", 10.0f);
   add_call("q2bbb", 20.0f);  // encodes to the same pattern
   add_keyed_line(4148, 1, 100, 0.3f);
@@ -133,7 +133,7 @@ TEST_F(CorrelationStageTest, EqualPatternsNameTheEarlierCall) {
   EXPECT_EQ(table.rows().at(0).substr(20, 6), "Q2BBB ");
 }
 
-TEST_F(CorrelationStageTest, ThresholdIsExclusiveUnlessEveryPeakIsShown) {
+TEST_F(PeakExaminationTest, ThresholdIsExclusiveUnlessEveryPeakIsShown) {
   add_call("Q2BBB", 10.0f);
   add_keyed_line(4148, 0, 100, 0.3f);
   add_peak(4148, 20.0f);
@@ -156,7 +156,7 @@ TEST_F(CorrelationStageTest, ThresholdIsExclusiveUnlessEveryPeakIsShown) {
   }
 }
 
-TEST_F(CorrelationStageTest, NothingToShowWithoutCallsOrWithoutSignal) {
+TEST_F(PeakExaminationTest, NothingToShowWithoutCallsOrWithoutSignal) {
   settings.verbose = 3;  // every examined peak would be reported
   add_keyed_line(4148, 0, 100, 0.3f);
   add_peak(4148, 20.0f);
@@ -168,21 +168,21 @@ TEST_F(CorrelationStageTest, NothingToShowWithoutCallsOrWithoutSignal) {
   EXPECT_TRUE(table.rows().empty());
 }
 
-TEST_F(CorrelationStageTest, QuitKeyStopsAfterThePeakButTheTableIsWritten) {
+TEST_F(PeakExaminationTest, QuitKeyStopsAfterThePeakButTheTableIsWritten) {
   add_call("Q2BBB", 10.0f);
   add_keyed_line(4148, 0, 100, 0.3f);
   add_peak(4148, 20.0f);
   add_peak(6000, 20.0f);
   console.press("q");
   run_stage();
-  EXPECT_NE(run.quitflag, 0);
+  EXPECT_TRUE(stopped);
   EXPECT_NE(console.transcript().find("peak  1 "), std::string::npos);
   EXPECT_EQ(console.transcript().find("peak  2 "), std::string::npos);
   EXPECT_TRUE(folder.exists(kDetected));
   EXPECT_EQ(table.rows().size(), 1u);
 }
 
-TEST_F(CorrelationStageTest, OutxIsWrittenOnlyForItsPeakNumber) {
+TEST_F(PeakExaminationTest, OutxIsWrittenOnlyForItsPeakNumber) {
   add_call("Q2BBB", 10.0f);
   add_keyed_line(4148, 0, 100, 0.3f);
   add_peak(4148, 20.0f);
@@ -204,6 +204,29 @@ TEST_F(CorrelationStageTest, OutxIsWrittenOnlyForItsPeakNumber) {
   // Detail lines from row 10, one per peak.
   EXPECT_EQ(console.row(10).substr(0, 3), " 1 ");
   EXPECT_EQ(console.row(11).substr(0, 3), " 2 ");
+}
+
+TEST(KeyTestTest, OnlyLowerCaseQStops) {
+  struct Case {
+    const char* key;
+    bool stops;
+  };
+  const Case cases[] = {{"q", true}, {"Q", false}, {"", false}, {"x", false}, {" ", false}};
+  for (const Case& c : cases) {
+    MemoryConsole console;
+    console.press(c.key);
+    EXPECT_EQ(key_test(console), c.stops) << '"' << c.key << '"';
+    EXPECT_EQ(console.pending_keys(), 0u) << "the key is taken either way";
+  }
+}
+
+TEST(KeyTestTest, TakesOneKeyAtATime) {
+  MemoryConsole console;
+  console.press("x");
+  console.press("q");
+  EXPECT_FALSE(key_test(console));
+  EXPECT_TRUE(key_test(console));
+  EXPECT_FALSE(key_test(console)) << "no key pending";
 }
 
 }  // namespace

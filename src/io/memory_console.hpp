@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 
 namespace wexa {
 

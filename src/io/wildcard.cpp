@@ -1,4 +1,4 @@
-#include "driver/wildcard.hpp"
+#include "io/wildcard.hpp"
 
 #include <algorithm>
 
