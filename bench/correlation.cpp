@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_calls.hpp"
 #include "calls/opera_encoder.hpp"
 #include "detect/peak_examination.hpp"
 #include "io/memory_console.hpp"
@@ -24,39 +25,16 @@ constexpr int kPeaks = 30;
 constexpr int kCalls = 136;
 constexpr double kTargetRatio = 1.0;
 
-// Takes everything, keeps nothing: the stage's console output costs no memory.
-class NullConsole : public wexa::Console {
- public:
-  void clear() override {}
-  void put_cursor(std::optional<int>, std::optional<int>) override {}
-  void write(std::string_view) override {}
-  void line_end() override {}
-  std::string take_key() override { return {}; }
-};
-
-// Call signs Q0AAA, Q1AAB, ...: all distinct, all with a digit.
-wexa::calls::CallTable make_calls() {
-  wexa::calls::CallTable calls;
-  for (int c = 0; c < kCalls; ++c) {
-    std::string call = "Q0AAA";
-    call[1] = static_cast<char>('0' + c % 10);
-    call[3] = static_cast<char>('A' + c / 26 % 26);
-    call[4] = static_cast<char>('A' + c % 26);
-    calls.push_back({call, static_cast<float>(10 * c)});
-  }
-  return calls;
-}
-
 struct Stage {
   wexa::WorkFolder work;
   wexa::Settings settings = wexa::default_settings();
-  wexa::calls::CallTable calls = make_calls();
+  wexa::calls::CallTable calls = wexa::bench::make_calls(kCalls);
   wexa::calls::PatternTable patterns;
   wexa::spectrum::PeakList peaks{kPeaks};
   wexa::spectrum::TimeSpan span;
   wexa::detect::FftEngine fft;
   wexa::detect::CorrelationBuffers buffers;
-  NullConsole console;
+  wexa::bench::NullConsole console;
 
   explicit Stage(const std::filesystem::path& dir) : work{dir} {
     for (const auto& call : calls)

@@ -66,7 +66,7 @@ int sensitive_candidate_count(const Settings& settings) {
 SensitiveOutcome examine_sensitive_peak(const PeakContext& context, std::size_t index,
                                         spectrum::SpectrumStore& store, FftEngine& fft,
                                         CorrelationBuffers& buffers, SensitiveWork& work,
-                                        DetectionTable& table, Console& console) {
+                                        Console& console) {
   const Settings& settings = context.settings;
   const spectrum::PeakList& peaks = context.peaks;
   const SampleTiming timing = sample_timing(settings.opspeed, settings.df);
@@ -98,9 +98,9 @@ SensitiveOutcome examine_sensitive_peak(const PeakContext& context, std::size_t 
   if (!match.found || !(match.z > outcome.threshold || settings.verbose > 2)) return outcome;
 
   const double start_s = (match.lag_samples - 0.5) * static_cast<double>(timing.sampletime_s);
-  const float start_h = to_float(start_s / 3600.0 + context.span.starttime);
+  outcome.start_h = to_float(start_s / 3600.0 + context.span.starttime);
   const TransmissionTiming when =
-      transmission_timing(start_h, timing.chiptime_s, settings.spotdelay);
+      transmission_timing(outcome.start_h, timing.chiptime_s, settings.spotdelay);
   const calls::CallEntry& call = context.calls[match.call];
   Detection detection;
   detection.reporttime = when.reporttime_h;
@@ -113,10 +113,30 @@ SensitiveOutcome examine_sensitive_peak(const PeakContext& context, std::size_t 
       coverage(when.patmid_h, context.span.starttime, context.span.endtime, settings.opspeed);
   detection.bestscore = to_float(20.0 * std::log10(match.z));
   detection.peakdb = values.peakdb;
-  if (!all_finite(detection)) return outcome;
-  table.add(detection, context.span, settings, console);
-  outcome.detected = true;
+  if (all_finite(detection)) outcome.detection = detection;
   return outcome;
+}
+
+bool in_shadow(const std::vector<SensitiveOutcome>& outcomes, std::size_t index,
+               const Settings& settings) {
+  const SensitiveOutcome& weak = outcomes[index];
+  if (!weak.detection) return false;
+  const double chiptime_s =
+      static_cast<double>(sample_timing(settings.opspeed, settings.df).chiptime_s);
+  const double reach_hz = kKeyingReachChips / chiptime_s;
+  const double transmission_h = chiptime_s * calls::PatternTable::kChipsPerEntry / 3600.0;
+  for (std::size_t other = 0; other < outcomes.size(); ++other) {
+    const SensitiveOutcome& strong = outcomes[other];
+    if (other == index || !strong.detection) continue;
+    const bool stronger =
+        strong.match.z > weak.match.z || (strong.match.z == weak.match.z && other < index);
+    if (stronger && weak.match.z < kShadowShare * strong.match.z &&
+        std::abs(strong.detection->peakfreq - weak.detection->peakfreq) <= reach_hz &&
+        std::abs(static_cast<double>(strong.start_h) - weak.start_h) < transmission_h) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool process_sensitive_file(const PeakContext& context, spectrum::SpectrumStore& store,
@@ -129,9 +149,15 @@ bool process_sensitive_file(const PeakContext& context, spectrum::SpectrumStore&
                          work.peaks);
   const std::size_t count = static_cast<std::size_t>(std::max<int>(work.peaks.npeaks, 0));
   bool stop = false;
+  std::vector<SensitiveOutcome> outcomes;
   for (std::size_t index = 0; index < count && !stop; ++index) {
-    examine_sensitive_peak(context, index, store, fft, buffers, work, table, console);
+    outcomes.push_back(examine_sensitive_peak(context, index, store, fft, buffers, work, console));
     stop = key_test(console);
+  }
+  for (std::size_t index = 0; index < outcomes.size(); ++index) {
+    if (outcomes[index].detection && !in_shadow(outcomes, index, settings)) {
+      table.add(*outcomes[index].detection, context.span, settings, console);
+    }
   }
   table.show_and_write(settings, context.folder.file(kDetected), console);
   store.close();

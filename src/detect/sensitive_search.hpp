@@ -9,6 +9,8 @@
 // threshold (row 10 + index): number, frequency [Hz], z, threshold:
 //   "sens  3  137512.3455Hz z  4.812 T  6.254"
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 #include "detect/peak_examination.hpp"
 #include "detect/sensitive_statistic.hpp"
@@ -32,18 +34,30 @@ int sensitive_candidate_count(const Settings& settings);
 struct SensitiveOutcome {
   SensitiveMatch match;
   double threshold = 0.0;
-  bool detected = false;
+  std::optional<Detection> detection;  // above the threshold (or verbose > 2)
+  float start_h = 0.0f;                // [h] start of the matched transmission
 };
 
-// Examines peak `index` of `work.peaks`: progress line, statistic, the
-// detection when there is one.
+// Examines peak `index` of `work.peaks`: progress line, statistic, and the
+// detection it would report.
 SensitiveOutcome examine_sensitive_peak(const PeakContext& context, std::size_t index,
                                         spectrum::SpectrumStore& store, FftEngine& fft,
                                         CorrelationBuffers& buffers, SensitiveWork& work,
-                                        DetectionTable& table, Console& console);
+                                        Console& console);
+
+// A strong keyed line leaves its keying in the bins around it, where other
+// candidates pick it up as weaker matches of the same transmission. True for
+// outcome `index` when a stronger detection of `outcomes` lies within
+// kKeyingReachChips / chiptime [Hz] and overlaps it in time, and its z is
+// below kShadowShare of that detection's z.
+inline constexpr double kKeyingReachChips = 1.0;  // [1 / chiptime]
+inline constexpr double kShadowShare = 0.5;
+bool in_shadow(const std::vector<SensitiveOutcome>& outcomes, std::size_t index,
+               const Settings& settings);
 
 // The whole stage after the store is written: candidates, ignore screening,
-// every candidate (until "q"), then the detection table shown and written and
+// every candidate (until "q"), the detections not in the shadow of a stronger
+// one merged in candidate order, then the detection table shown and written and
 // the store closed. `context.peaks` must be `work.peaks`. True when "q"
 // stopped it.
 bool process_sensitive_file(const PeakContext& context, spectrum::SpectrumStore& store,

@@ -11,6 +11,7 @@
 //          nine components of e removed
 //   z(l) = sum_m e(m) t(m - l) / sqrt(mean(q^2) E_t(l)), l in half samples,
 //          where at least half the template energy lies inside the series
+#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -47,15 +48,23 @@ class SensitiveTemplates {
   std::size_t size() const { return entries_; }
   std::size_t pairs() const { return (entries_ + 1) / 2; }
   // conj T_a + i conj T_b for the pair's calls 2p, 2p + 1 (zero for a missing one).
-  const double* pair_re(std::size_t pair) const { return pair_re_.data() + pair * kPadded; }
-  const double* pair_im(std::size_t pair) const { return pair_im_.data() + pair * kPadded; }
-  // 1 / sqrt(E_t) at each of the 4N half-lag positions (p < 2N: lag p / 2,
-  // else (p - 4N) / 2), 0 where less than half the energy is inside.
+  const float* pair_re(std::size_t pair) const { return pair_re_.data() + pair * kPadded; }
+  const float* pair_im(std::size_t pair) const { return pair_im_.data() + pair * kPadded; }
+
+  // The half lags h (lag h / 2 samples) at which call `call` keeps at least
+  // half its energy inside the series: first ... last, a run around 0.
+  struct LagRange {
+    long first = 0;
+    long last = -1;  // empty when last < first
+  };
+  LagRange lags(std::size_t call) const { return lag_ranges_[call]; }
+  // 1 / sqrt(E_t) at half lag h, stored at h + 2N.
   const double* lag_scale(std::size_t call) const { return lag_scale_.data() + call * kHalfLags; }
 
  private:
-  std::vector<double> pair_re_;
-  std::vector<double> pair_im_;
+  std::vector<float> pair_re_;
+  std::vector<float> pair_im_;
+  std::vector<LagRange> lag_ranges_;
   std::vector<double> lag_scale_;
   std::size_t entries_ = 0;
   std::string patterns_;
@@ -92,9 +101,12 @@ class SensitiveCorrelator {
 
   SplitFft padded_fft_;
   SplitFft half_lag_fft_;
-  std::vector<double> u_re_, u_im_;  // N
-  std::vector<double> e_re_, e_im_;  // 2N: the in-phase series, then its spectrum
-  std::vector<double> z_re_, z_im_;  // 4N
+  std::vector<double> u_re_, u_im_;      // N
+  std::vector<float> e_re_, e_im_;       // 2N: the in-phase series, then its spectrum
+  std::vector<float> z_re_, z_im_;       // 4N
+  std::vector<double> slow_free_;        // N: the in-phase series before its slow part goes
+  std::vector<std::complex<double>> v_;  // N: the series turned to one hypothesis
+  std::vector<std::complex<double>> slow_waves_;  // e^(2 pi i k m / N), k = 0 ... 4
   double sigma2_ = 0.0;
 };
 

@@ -19,10 +19,12 @@ constexpr double kFlankBins = 2.0 * (kFlankFar - kFlankNear);
 // The block of the correlation: records k - 512 ... k + 511.
 constexpr std::int64_t kBlockBelow = kBlockRecords / 2;
 // Records held back: far flank below the oldest bin still needed.
-constexpr std::size_t kRing = 2048;
+constexpr std::size_t kRing = 2048;  // a power of two
 // Each greedy pick excludes at most this many other bins, so the picks all lie
 // among the best (1 + kExcluded) * count ratios.
 constexpr std::size_t kExcluded = 2 * kSensitiveSpacingBins;
+// [bins] between fresh sums of the flanks.
+constexpr std::int64_t kResumEvery = 4096;
 
 struct Ranked {
   float ratio = 0.0f;
@@ -43,19 +45,34 @@ struct WorseOnTop {
 class RecordRing {
  public:
   void put(std::int64_t bin, Record record) {
-    const std::size_t slot = static_cast<std::size_t>(bin) % kRing;
-    value_[slot] = {record.re, record.im};
-    power_[slot] = std::norm(value_[slot]);
+    const std::size_t slot = slot_of(bin);
+    re_[slot] = record.re;
+    im_[slot] = record.im;
+    power_[slot] = re_[slot] * re_[slot] + im_[slot] * im_[slot];
   }
-  std::complex<double> value(std::int64_t bin) const {
-    return value_[static_cast<std::size_t>(bin) % kRing];
-  }
-  double power(std::int64_t bin) const { return power_[static_cast<std::size_t>(bin) % kRing]; }
+  double re(std::int64_t bin) const { return re_[slot_of(bin)]; }
+  double im(std::int64_t bin) const { return im_[slot_of(bin)]; }
+  double power(std::int64_t bin) const { return power_[slot_of(bin)]; }
 
  private:
-  std::array<std::complex<double>, kRing> value_{};
+  static std::size_t slot_of(std::int64_t bin) {
+    return static_cast<std::size_t>(bin) & (kRing - 1);
+  }
+  std::array<double, kRing> re_{};
+  std::array<double, kRing> im_{};
   std::array<double, kRing> power_{};
 };
+
+// |h(k)|^2 of half_bin_value, in plain arithmetic: the scan's hot spot.
+double half_bin_power(const RecordRing& ring, std::int64_t k) {
+  constexpr double kOuter = 2.0 / 3.0 / std::numbers::pi;
+  constexpr double kInner = 2.0 / std::numbers::pi;
+  const double re =
+      kOuter * (ring.re(k - 1) - ring.re(k + 2)) + kInner * (ring.re(k) - ring.re(k + 1));
+  const double im =
+      kOuter * (ring.im(k - 1) - ring.im(k + 2)) + kInner * (ring.im(k) - ring.im(k + 1));
+  return re * re + im * im;
+}
 
 std::vector<Ranked> take_spaced(std::vector<Ranked> pool, int count) {
   std::sort(pool.begin(), pool.end(), better);
@@ -93,17 +110,21 @@ CandidateList find_sensitive_candidates(SpectrumStore& store, int count) {
   read_through(first + kFlankFar);
   double below = 0.0;  // sum of P over k-511 ... k-256
   double above = 0.0;  // sum of P over k+257 ... k+512
-  for (std::int64_t b = first - kFlankFar + 1; b <= first - kFlankNear; ++b) below += ring.power(b);
-  for (std::int64_t b = first + kFlankNear + 1; b <= first + kFlankFar; ++b) above += ring.power(b);
+  // Summed afresh now and then, so that a huge line leaves no rounding residue behind.
+  const auto sum_flanks = [&](std::int64_t k) {
+    below = 0.0;
+    above = 0.0;
+    for (std::int64_t b = k - kFlankFar + 1; b <= k - kFlankNear; ++b) below += ring.power(b);
+    for (std::int64_t b = k + kFlankNear + 1; b <= k + kFlankFar; ++b) above += ring.power(b);
+  };
+  sum_flanks(first);
 
   const std::size_t pool_size = (1 + kExcluded) * static_cast<std::size_t>(count);
   std::priority_queue<Ranked, std::vector<Ranked>, WorseOnTop> pool;
   for (std::int64_t k = first;; ++k) {
     const double noise = (below + above) / kFlankBins;
     const double r1 = ring.power(k) / noise;
-    const double rh = std::norm(half_bin_value(ring.value(k - 1), ring.value(k), ring.value(k + 1),
-                                               ring.value(k + 2))) /
-                      (kHalfBinNoiseGain * noise);
+    const double rh = half_bin_power(ring, k) / (kHalfBinNoiseGain * noise);
     const bool half = rh > r1;
     const Ranked entry{static_cast<float>(half ? rh : r1), static_cast<std::int32_t>(k), half};
     if (std::isfinite(entry.ratio)) {
@@ -116,8 +137,12 @@ CandidateList find_sensitive_candidates(SpectrumStore& store, int count) {
     }
     if (k == last) break;
     read_through(k + 1 + kFlankFar);
-    below += ring.power(k + 1 - kFlankNear) - ring.power(k + 1 - kFlankFar);
-    above += ring.power(k + 1 + kFlankFar) - ring.power(k + 1 + kFlankNear);
+    if ((k + 1 - first) % kResumEvery == 0) {
+      sum_flanks(k + 1);
+    } else {
+      below += ring.power(k + 1 - kFlankNear) - ring.power(k + 1 - kFlankFar);
+      above += ring.power(k + 1 + kFlankFar) - ring.power(k + 1 + kFlankNear);
+    }
   }
 
   std::vector<Ranked> ranked;

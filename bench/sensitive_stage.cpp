@@ -1,0 +1,83 @@
+// The sensitive search of a 2^22-bin spectrum (the candidate scan of the
+// store, then 30 candidates against 136 calls, single-threaded) against the
+// conversion of the same text spectrum into the store in the same run.
+// Target: the stage costs no more than that conversion (ratio at most 1).
+//
+//   bench_sensitive_stage [benchmark options]
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench_calls.hpp"
+#include "calls/opera_encoder.hpp"
+#include "detect/sensitive_search.hpp"
+#include "ratio_reporter.hpp"
+#include "store_conversion_fixture.hpp"
+
+namespace {
+
+constexpr std::int64_t kBins = 1 << 22;
+constexpr int kCandidates = 30;
+constexpr int kCalls = 136;
+constexpr double kTargetRatio = 1.0;
+
+struct Stage {
+  wexa::WorkFolder work;
+  wexa::Settings settings = wexa::default_settings();
+  wexa::calls::CallTable calls = wexa::bench::make_calls(kCalls);
+  wexa::calls::PatternTable patterns;
+  wexa::spectrum::TimeSpan span{"2014-01-01", 9.5f, 9.2f, 9.8f, "2014-01-01", "2014-01-01"};
+  wexa::detect::FftEngine fft;
+  wexa::detect::CorrelationBuffers buffers;
+  wexa::detect::SensitiveWork sensitive{kCandidates};
+  wexa::bench::NullConsole console;
+
+  explicit Stage(const std::filesystem::path& dir) : work{dir} {
+    settings.sensitive = 1;
+    settings.sensk = kCandidates;
+    for (const auto& call : calls) {
+      patterns.append(wexa::calls::encode_opera(call.callsign).value());
+    }
+  }
+
+  void run() {
+    wexa::spectrum::SpectrumStore store(work.file(wexa::kStore));
+    wexa::detect::DetectionTable table;
+    wexa::detect::process_sensitive_file({settings, calls, patterns, sensitive.peaks, span, work},
+                                         store, fft, buffers, sensitive, table, console);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  wexa::bench::initialize_interleaved(argc, argv);
+  const auto dir = wexa::bench::make_scratch_folder("sensitive");
+  const auto text_file = dir / "spectrum.txt";
+  wexa::bench::write_text_spectrum(text_file, kBins);
+  wexa::bench::convert_text(text_file, dir / std::string(wexa::kStore));
+  auto stage = std::make_unique<Stage>(dir);
+
+  benchmark::RegisterBenchmark(
+      "conversion",
+      [&](benchmark::State& state) {
+        for (auto _ : state) {
+          if (wexa::bench::convert_text(text_file, dir / "converted.dat") != kBins) {
+            state.SkipWithError("wrong record count");
+          }
+        }
+      })
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5);
+  benchmark::RegisterBenchmark("sensitive_stage",
+                               [&](benchmark::State& state) {
+                                 for (auto _ : state) stage->run();
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5);
+
+  wexa::bench::RatioReporter reporter({"sensitive_stage", "conversion", kTargetRatio, false});
+  return wexa::bench::run_and_report(reporter, dir);
+}
