@@ -1,12 +1,19 @@
 #pragma once
-// What the stage benchmarks share: a console that keeps nothing and a call
-// list of made-up calls.
+// What the stage benchmarks share: a console that keeps nothing, a call list
+// of made-up calls, and the inputs and arrays of one file's correlation stage.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "calls/call_table.hpp"
+#include "calls/opera_encoder.hpp"
+#include "calls/pattern_table.hpp"
+#include "detect/peak_examination.hpp"
 #include "io/console.hpp"
+#include "io/settings.hpp"
+#include "io/work_folder.hpp"
+#include "spectrum/time_span.hpp"
 
 namespace wexa::bench {
 
@@ -32,5 +39,23 @@ inline calls::CallTable make_calls(int count) {
   }
   return table;
 }
+
+// `call_count` calls with their patterns, default settings, a span around
+// 09:30, and the engine and arrays of the stage; the store is `dir`/fft.dat.
+struct StageInputs {
+  StageInputs(const std::filesystem::path& dir, int call_count)
+      : work{dir}, calls(make_calls(call_count)) {
+    for (const auto& call : calls) patterns.append(calls::encode_opera(call.callsign).value());
+  }
+
+  WorkFolder work;
+  Settings settings = default_settings();
+  calls::CallTable calls;
+  calls::PatternTable patterns;
+  spectrum::TimeSpan span{"2014-01-01", 9.5f, 9.2f, 9.8f, "2014-01-01", "2014-01-01"};
+  detect::FftEngine fft;
+  detect::CorrelationBuffers buffers;
+  NullConsole console;
+};
 
 }  // namespace wexa::bench

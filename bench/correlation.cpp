@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "bench_calls.hpp"
-#include "calls/opera_encoder.hpp"
 #include "detect/peak_examination.hpp"
 #include "io/memory_console.hpp"
 #include "ratio_reporter.hpp"
@@ -25,20 +24,10 @@ constexpr int kPeaks = 30;
 constexpr int kCalls = 136;
 constexpr double kTargetRatio = 1.0;
 
-struct Stage {
-  wexa::WorkFolder work;
-  wexa::Settings settings = wexa::default_settings();
-  wexa::calls::CallTable calls = wexa::bench::make_calls(kCalls);
-  wexa::calls::PatternTable patterns;
+struct Stage : wexa::bench::StageInputs {
   wexa::spectrum::PeakList peaks{kPeaks};
-  wexa::spectrum::TimeSpan span;
-  wexa::detect::FftEngine fft;
-  wexa::detect::CorrelationBuffers buffers;
-  wexa::bench::NullConsole console;
 
-  explicit Stage(const std::filesystem::path& dir) : work{dir} {
-    for (const auto& call : calls)
-      patterns.append(wexa::calls::encode_opera(call.callsign).value());
+  explicit Stage(const std::filesystem::path& dir) : StageInputs(dir, kCalls) {
     for (int p = 0; p < kPeaks; ++p) {
       peaks.peakbin[p] = 2000 + p * 8000;
       peaks.peakmargin[p] = 10.0f;
@@ -46,7 +35,6 @@ struct Stage {
       peaks.peakhi[p] = 1;
     }
     peaks.npeaks = kPeaks;
-    span = {"2014-01-01", 9.5f, 9.2f, 9.8f, "2014-01-01", "2014-01-01"};
   }
 
   void run() {
@@ -68,17 +56,7 @@ int main(int argc, char** argv) {
   wexa::bench::convert_text(text_file, store);
   auto stage = std::make_unique<Stage>(dir);
 
-  benchmark::RegisterBenchmark(
-      "conversion",
-      [&](benchmark::State& state) {
-        for (auto _ : state) {
-          if (wexa::bench::convert_text(text_file, dir / "converted.dat") != kBins) {
-            state.SkipWithError("wrong record count");
-          }
-        }
-      })
-      ->Unit(benchmark::kMillisecond)
-      ->Repetitions(5);
+  wexa::bench::register_conversion(text_file, dir, kBins);
   benchmark::RegisterBenchmark("correlation",
                                [&](benchmark::State& state) {
                                  for (auto _ : state) stage->run();

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "bench_calls.hpp"
-#include "calls/opera_encoder.hpp"
 #include "detect/sensitive_search.hpp"
 #include "ratio_reporter.hpp"
 #include "store_conversion_fixture.hpp"
@@ -23,23 +22,12 @@ constexpr int kCandidates = 30;
 constexpr int kCalls = 136;
 constexpr double kTargetRatio = 1.0;
 
-struct Stage {
-  wexa::WorkFolder work;
-  wexa::Settings settings = wexa::default_settings();
-  wexa::calls::CallTable calls = wexa::bench::make_calls(kCalls);
-  wexa::calls::PatternTable patterns;
-  wexa::spectrum::TimeSpan span{"2014-01-01", 9.5f, 9.2f, 9.8f, "2014-01-01", "2014-01-01"};
-  wexa::detect::FftEngine fft;
-  wexa::detect::CorrelationBuffers buffers;
+struct Stage : wexa::bench::StageInputs {
   wexa::detect::SensitiveWork sensitive{kCandidates};
-  wexa::bench::NullConsole console;
 
-  explicit Stage(const std::filesystem::path& dir) : work{dir} {
+  explicit Stage(const std::filesystem::path& dir) : StageInputs(dir, kCalls) {
     settings.sensitive = 1;
     settings.sensk = kCandidates;
-    for (const auto& call : calls) {
-      patterns.append(wexa::calls::encode_opera(call.callsign).value());
-    }
   }
 
   void run() {
@@ -60,17 +48,7 @@ int main(int argc, char** argv) {
   wexa::bench::convert_text(text_file, dir / std::string(wexa::kStore));
   auto stage = std::make_unique<Stage>(dir);
 
-  benchmark::RegisterBenchmark(
-      "conversion",
-      [&](benchmark::State& state) {
-        for (auto _ : state) {
-          if (wexa::bench::convert_text(text_file, dir / "converted.dat") != kBins) {
-            state.SkipWithError("wrong record count");
-          }
-        }
-      })
-      ->Unit(benchmark::kMillisecond)
-      ->Repetitions(5);
+  wexa::bench::register_conversion(text_file, dir, kBins);
   benchmark::RegisterBenchmark("sensitive_stage",
                                [&](benchmark::State& state) {
                                  for (auto _ : state) stage->run();

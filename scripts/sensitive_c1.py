@@ -30,7 +30,7 @@ import sensitivity  # noqa: E402
 
 FIRST_SEED = 500001
 LINE = re.compile(r"^sens +\d+ +[-\d.]+Hz z +(-?[\d.]+) T +([\d.]+)")
-LEVELS = [4.0, 4.5, 5.0, 5.5, 6.0]
+LEVELS = [4.5, 5.0, 5.5, 6.0, 6.2, 6.4, 6.6, 6.8]
 
 
 def parse_arguments():

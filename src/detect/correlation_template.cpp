@@ -59,17 +59,23 @@ void load_twisted_template(const calls::PatternTable& patterns, std::size_t entr
   }
 }
 
-void TemplateBank::prepare(const calls::PatternTable& patterns, std::size_t entries,
-                           SampleTiming timing, FftEngine& fft) {
+bool TemplateSource::changed(const calls::PatternTable& patterns, std::size_t entries,
+                             SampleTiming timing) {
   const std::string_view chips =
       std::string_view(patterns.text()).substr(0, entries * static_cast<std::size_t>(kChips));
   if (built_ && chips == patterns_ && same_bits(timing.chiptime_s, timing_.chiptime_s) &&
       same_bits(timing.sampletime_s, timing_.sampletime_s)) {
-    return;
+    return false;
   }
   patterns_.assign(chips);
   timing_ = timing;
   built_ = true;
+  return true;
+}
+
+void TemplateBank::prepare(const calls::PatternTable& patterns, std::size_t entries,
+                           SampleTiming timing, FftEngine& fft) {
+  if (!source_.changed(patterns, entries, timing)) return;
   entries_ = entries;
   batches_.assign((entries + kLanes - 1) / kLanes, LaneBuffer{});
   for (std::size_t entry = 0; entry < entries; ++entry) {

@@ -42,6 +42,20 @@ int chip_index(int sample, SampleTiming timing);
 void load_twisted_template(const calls::PatternTable& patterns, std::size_t entry,
                            SampleTiming timing, ConstFloatBlock twist, FloatBlock work);
 
+// What a set of transformed templates was built from, so that it is rebuilt
+// only when the patterns or the timing change.
+class TemplateSource {
+ public:
+  // True, and remembered, when the first `entries` patterns or the timing
+  // differ from those of the last call (always on the first).
+  bool changed(const calls::PatternTable& patterns, std::size_t entries, SampleTiming timing);
+
+ private:
+  std::string patterns_;  // the chips the spectra were built from
+  SampleTiming timing_;
+  bool built_ = false;
+};
+
 // The transformed templates P of the first `entries` patterns, four entries
 // to a lane buffer (entry e in batch e / 4, lane e % 4; unused lanes zero).
 // They do not depend on the peak, so they are kept while the patterns and
@@ -58,9 +72,7 @@ class TemplateBank {
  private:
   std::vector<LaneBuffer> batches_;
   std::size_t entries_ = 0;
-  std::string patterns_;  // the chips the spectra were built from
-  SampleTiming timing_;
-  bool built_ = false;
+  TemplateSource source_;
 };
 
 struct LaneScratch {

@@ -24,9 +24,8 @@ bool all_finite(const Detection& d) {
          std::isfinite(d.peakdb);
 }
 
-// From the records in buffers.block to the transformed envelope Q in the
-// engine's work buffer; buffers.spec2 is left holding the narrow-band spectrum.
-// Returns the band gain.
+}  // namespace
+
 float transform_envelope(Band band, CorrelationBuffers& buffers, FftEngine& fft) {
   const float bandgain = band_gain(buffers.block, band);
   load_narrow_band(buffers.block, band, bandgain, fft.work());
@@ -38,8 +37,6 @@ float transform_envelope(Band band, CorrelationBuffers& buffers, FftEngine& fft)
   fft.transform();
   return bandgain;
 }
-
-}  // namespace
 
 PeakValues peak_values(const spectrum::PeakList& peaks, std::size_t index, std::int32_t nrec,
                        const Settings& settings) {

@@ -42,6 +42,11 @@ struct PeakContext {
   const WorkFolder& folder;  // "outx.txt" and "detected.txt" are written here
 };
 
+// From the records in buffers.block to the transformed envelope Q in the
+// engine's work buffer; buffers.spec2 is left holding the narrow-band spectrum.
+// Returns the band gain.
+float transform_envelope(Band band, CorrelationBuffers& buffers, FftEngine& fft);
+
 // The values that describe a peak before its envelope is looked at.
 struct PeakValues {
   double peakfreq_hz = 0.0;

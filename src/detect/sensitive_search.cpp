@@ -28,14 +28,7 @@ bool all_finite(const Detection& d) {
 // block in buffers.block (left unchanged).
 SnrEstimate line_snr(Band band, float peakbw_hz, const Settings& settings,
                      CorrelationBuffers& buffers, FftEngine& fft) {
-  const float bandgain = band_gain(buffers.block, band);
-  load_narrow_band(buffers.block, band, bandgain, fft.work());
-  fft.transform();
-  std::copy(fft.work().begin(), fft.work().end(), buffers.spec2.begin());
-  load_wide_band(buffers.block, fft.work());
-  fft.transform();
-  load_twisted_envelope(buffers.spec2, fft.twist(), fft.work());
-  fft.transform();
+  transform_envelope(band, buffers, fft);
   store_envelope_spectrum(fft.work(), buffers.spec2);
   return estimate_snr(buffers.spec2, peakbw_hz, settings.opspeed, settings.snroffset);
 }

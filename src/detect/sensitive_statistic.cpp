@@ -23,8 +23,6 @@ constexpr std::size_t kSlowBins = 4;
 // A lag counts when this share of the template energy lies inside the series.
 constexpr double kMinCoverage = 0.5;
 
-bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 std::complex<double> record(ConstFloatBlock block, std::size_t index) {
   return {block[2 * index], block[2 * index + 1]};
 }
@@ -76,15 +74,7 @@ std::vector<double> sensitive_template(const calls::PatternTable& patterns, std:
 void SensitiveTemplates::prepare(const calls::PatternTable& patterns, std::size_t entries,
                                  SampleTiming timing) {
   entries = std::min(entries, patterns.size());
-  const std::string_view chips =
-      std::string_view(patterns.text()).substr(0, entries * static_cast<std::size_t>(kChips));
-  if (built_ && chips == patterns_ && same_bits(timing.chiptime_s, timing_.chiptime_s) &&
-      same_bits(timing.sampletime_s, timing_.sampletime_s)) {
-    return;
-  }
-  patterns_.assign(chips);
-  timing_ = timing;
-  built_ = true;
+  if (!source_.changed(patterns, entries, timing)) return;
   entries_ = entries;
   pair_re_.assign(pairs() * kPadded, 0.0f);
   pair_im_.assign(pairs() * kPadded, 0.0f);

@@ -67,9 +67,7 @@ class SensitiveTemplates {
   std::vector<LagRange> lag_ranges_;
   std::vector<double> lag_scale_;
   std::size_t entries_ = 0;
-  std::string patterns_;
-  SampleTiming timing_;
-  bool built_ = false;
+  TemplateSource source_;
 };
 
 // The template of call `entry`: t(m) = chip(floor((m + 0.5) / R)) - 0.5 for

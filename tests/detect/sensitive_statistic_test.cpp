@@ -43,7 +43,8 @@ TEST(ClipOtherLines, StrongRecordsAwayFromTheCentreAreClippedKeepingPhase) {
   const Floats before = block;
 
   std::array<double, kN> power{};
-  for (int i = 0; i < kN; ++i) power[static_cast<std::size_t>(i)] = std::norm(record_at(block, i - 512));
+  for (int i = 0; i < kN; ++i)
+    power[static_cast<std::size_t>(i)] = std::norm(record_at(block, i - 512));
   std::sort(power.begin(), power.end());
   const double want_noise = 0.5 * (power[511] + power[512]) / std::numbers::ln2;
 
@@ -86,7 +87,8 @@ Floats block_of_series(const std::vector<Complex>& series) {
   for (int j = -512; j < 512; ++j) {
     Complex sum = 0.0;
     for (int m = 0; m < kN; ++m) {
-      sum += series[static_cast<std::size_t>(m)] * std::polar(1.0, -2.0 * std::numbers::pi * j * m / kN);
+      sum += series[static_cast<std::size_t>(m)] *
+             std::polar(1.0, -2.0 * std::numbers::pi * j * m / kN);
     }
     set_record(block, j, sum / static_cast<double>(kN));
   }

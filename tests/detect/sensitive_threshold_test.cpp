@@ -21,12 +21,12 @@ TEST(SensitiveThreshold, SolvesTheFalseAlarmEquation) {
     std::size_t calls;
     double pfa;
   };
-  for (const Case c : {Case{30, 11, 0.001}, Case{30, 136, 0.001}, Case{5, 1, 0.1},
-                       Case{600, 1000, 1e-6}}) {
+  for (const Case c :
+       {Case{30, 11, 0.001}, Case{30, 136, 0.001}, Case{5, 1, 0.1}, Case{600, 1000, 1e-6}}) {
     const double t = sensitive_threshold(c.candidates, c.calls, c.pfa);
     // Direct evaluation of K n C1 T^2 Q(T).
-    const double direct = c.candidates * static_cast<double>(c.calls) * kSensitiveTailConstant *
-                          t * t * 0.5 * std::erfc(t / std::sqrt(2.0));
+    const double direct = c.candidates * static_cast<double>(c.calls) * kSensitiveTailConstant * t *
+                          t * 0.5 * std::erfc(t / std::sqrt(2.0));
     EXPECT_NEAR(direct / c.pfa, 1.0, 1e-9) << c.candidates << " " << c.calls;
   }
   // The default settings with 11 calls: about 6.2, and higher with more calls.
