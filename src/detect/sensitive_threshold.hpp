@@ -6,14 +6,18 @@
 //
 //   K n C1 T^2 Q(T) = senspfa.
 //
-// C1 was measured on noise-only synthetic spectra (scripts/sensitive_c1.py).
+// C1 was measured on noise-only synthetic spectra (scripts/sensitive_c1.py,
+// 360000 candidates against 136 calls): 283 to 308 for T from 5.5 to 6.4, and
+// about 450 (within a quarter) at 6.6 to 6.8, where the tail grows a little
+// heavier than T^2 Q(T). The constant is taken at the thresholds the usual
+// lists run at, so that a file gives at most senspfa false rows.
 #include <cstddef>
 
 namespace wexa::detect {
 
 // The tail constant of the statistic: five frequency hypotheses, half-sample
 // lags, lags with at least half the template inside the series.
-inline constexpr double kSensitiveTailConstant = 355.0;
+inline constexpr double kSensitiveTailConstant = 500.0;
 
 // Q(x) = P(N(0, 1) > x).
 double gaussian_tail(double x);

@@ -29,8 +29,8 @@ TEST(SensitiveThreshold, SolvesTheFalseAlarmEquation) {
                           t * 0.5 * std::erfc(t / std::sqrt(2.0));
     EXPECT_NEAR(direct / c.pfa, 1.0, 1e-9) << c.candidates << " " << c.calls;
   }
-  // The default settings with 11 calls: about 6.2, and higher with more calls.
-  EXPECT_NEAR(sensitive_threshold(30, 11, 0.001), 6.2, 0.1);
+  // The default settings with 11 calls: about 6.3, and higher with more calls.
+  EXPECT_NEAR(sensitive_threshold(30, 11, 0.001), 6.3, 0.05);
   EXPECT_GT(sensitive_threshold(30, 136, 0.001), sensitive_threshold(30, 11, 0.001));
 }
 
