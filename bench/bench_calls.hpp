@@ -40,18 +40,25 @@ inline calls::CallTable make_calls(int count) {
   return table;
 }
 
-// `call_count` calls with their patterns, default settings, a span around
-// 09:30, and the engine and arrays of the stage; the store is `dir`/fft.dat.
+// `call_count` calls with their patterns and templates, default settings, a
+// span around 09:30, and the engine and arrays of the stage; the store is
+// `dir`/fft.dat.
 struct StageInputs {
   StageInputs(const std::filesystem::path& dir, int call_count)
       : work{dir}, calls(make_calls(call_count)) {
     for (const auto& call : calls) patterns.append(calls::encode_opera(call.callsign).value());
+    templates = detect::TemplateBank(patterns, calls.size(), timing(), fft);
+  }
+
+  detect::SampleTiming timing() const {
+    return detect::sample_timing(settings.opspeed, settings.df);
   }
 
   WorkFolder work;
   Settings settings = default_settings();
   calls::CallTable calls;
   calls::PatternTable patterns;
+  detect::TemplateBank templates;
   spectrum::TimeSpan span{"2014-01-01", 9.5f, 9.2f, 9.8f, "2014-01-01", "2014-01-01"};
   detect::FftEngine fft;
   detect::CorrelationBuffers buffers;

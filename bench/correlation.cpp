@@ -14,6 +14,7 @@
 #include "bench_calls.hpp"
 #include "detect/peak_examination.hpp"
 #include "io/memory_console.hpp"
+#include "io/work_folder.hpp"
 #include "ratio_reporter.hpp"
 #include "store_conversion_fixture.hpp"
 
@@ -25,23 +26,18 @@ constexpr int kCalls = 136;
 constexpr double kTargetRatio = 1.0;
 
 struct Stage : wexa::bench::StageInputs {
-  wexa::spectrum::PeakList peaks{kPeaks};
+  wexa::spectrum::PeakList peaks;
 
   explicit Stage(const std::filesystem::path& dir) : StageInputs(dir, kCalls) {
-    for (int p = 0; p < kPeaks; ++p) {
-      peaks.peakbin[p] = 2000 + p * 8000;
-      peaks.peakmargin[p] = 10.0f;
-      peaks.peaklo[p] = -1;
-      peaks.peakhi[p] = 1;
-    }
-    peaks.npeaks = kPeaks;
+    for (int p = 0; p < kPeaks; ++p) peaks.push_back({2000 + p * 8000, 10.0f, -1, 1});
   }
 
   void run() {
     wexa::spectrum::SpectrumStore store(work.file(wexa::kStore));
     wexa::detect::DetectionTable table;
-    wexa::detect::process_peaks({settings, calls, patterns, peaks, span, work}, store, fft, buffers,
-                                table, console);
+    wexa::detect::process_peaks({settings, calls, templates, peaks, span, work.file(wexa::kOutx)},
+                                store, fft, buffers, table, console);
+    table.show_and_write(settings, work.file(wexa::kDetected), console);
   }
 };
 

@@ -23,18 +23,21 @@ constexpr int kCalls = 136;
 constexpr double kTargetRatio = 1.0;
 
 struct Stage : wexa::bench::StageInputs {
-  wexa::detect::SensitiveWork sensitive{kCandidates};
+  wexa::detect::SensitiveWork sensitive;
 
   explicit Stage(const std::filesystem::path& dir) : StageInputs(dir, kCalls) {
     settings.sensitive = 1;
     settings.sensk = kCandidates;
+    sensitive.templates = wexa::detect::SensitiveTemplates(patterns, calls.size(), timing());
   }
 
   void run() {
     wexa::spectrum::SpectrumStore store(work.file(wexa::kStore));
     wexa::detect::DetectionTable table;
-    wexa::detect::process_sensitive_file({settings, calls, patterns, sensitive.peaks, span, work},
-                                         store, fft, buffers, sensitive, table, console);
+    wexa::detect::process_sensitive_file(
+        {settings, calls, templates, sensitive.peaks, span, work.file(wexa::kOutx)}, store, fft,
+        buffers, sensitive, table, console);
+    table.show_and_write(settings, work.file(wexa::kDetected), console);
   }
 };
 

@@ -1,6 +1,5 @@
 #include "detect/correlation_template.hpp"
 
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -16,10 +15,6 @@ using lanes::kLanes;
 constexpr int kChips = calls::PatternTable::kChipsPerEntry;
 constexpr int kPositions = FftEngine::kN;
 
-bool same_bits(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
 LagMatch score(float total, float top, int top_position) {
   LagMatch match;
   match.lag = top_position - kPositions;
@@ -28,7 +23,7 @@ LagMatch score(float total, float top, int top_position) {
     return match;
   }
   const float top_squared = top * top;
-  const float mean_square = total / 1024.0f;
+  const float mean_square = total / static_cast<float>(kPositions);
   match.score_db = to_float(10.0 * log10_via_ln(static_cast<double>(top_squared) / mean_square));
   return match;
 }
@@ -59,25 +54,9 @@ void load_twisted_template(const calls::PatternTable& patterns, std::size_t entr
   }
 }
 
-bool TemplateSource::changed(const calls::PatternTable& patterns, std::size_t entries,
-                             SampleTiming timing) {
-  const std::string_view chips =
-      std::string_view(patterns.text()).substr(0, entries * static_cast<std::size_t>(kChips));
-  if (built_ && chips == patterns_ && same_bits(timing.chiptime_s, timing_.chiptime_s) &&
-      same_bits(timing.sampletime_s, timing_.sampletime_s)) {
-    return false;
-  }
-  patterns_.assign(chips);
-  timing_ = timing;
-  built_ = true;
-  return true;
-}
-
-void TemplateBank::prepare(const calls::PatternTable& patterns, std::size_t entries,
-                           SampleTiming timing, FftEngine& fft) {
-  if (!source_.changed(patterns, entries, timing)) return;
-  entries_ = entries;
-  batches_.assign((entries + kLanes - 1) / kLanes, LaneBuffer{});
+TemplateBank::TemplateBank(const calls::PatternTable& patterns, std::size_t entries,
+                           SampleTiming timing, FftEngine& fft)
+    : batches_((entries + kLanes - 1) / kLanes), entries_(entries) {
   for (std::size_t entry = 0; entry < entries; ++entry) {
     load_twisted_template(patterns, entry, timing, fft.twist(), fft.work());
     fft.transform();

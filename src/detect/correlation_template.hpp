@@ -14,7 +14,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "calls/pattern_table.hpp"
@@ -42,29 +41,16 @@ int chip_index(int sample, SampleTiming timing);
 void load_twisted_template(const calls::PatternTable& patterns, std::size_t entry,
                            SampleTiming timing, ConstFloatBlock twist, FloatBlock work);
 
-// What a set of transformed templates was built from, so that it is rebuilt
-// only when the patterns or the timing change.
-class TemplateSource {
- public:
-  // True, and remembered, when the first `entries` patterns or the timing
-  // differ from those of the last call (always on the first).
-  bool changed(const calls::PatternTable& patterns, std::size_t entries, SampleTiming timing);
-
- private:
-  std::string patterns_;  // the chips the spectra were built from
-  SampleTiming timing_;
-  bool built_ = false;
-};
-
 // The transformed templates P of the first `entries` patterns, four entries
 // to a lane buffer (entry e in batch e / 4, lane e % 4; unused lanes zero).
-// They do not depend on the peak, so they are kept while the patterns and
-// the timing stay the same.
+// They depend on neither the peak nor the file: built once at start-up.
 class TemplateBank {
  public:
-  // Rebuilds (using the engine's work buffer) only when something changed.
-  void prepare(const calls::PatternTable& patterns, std::size_t entries, SampleTiming timing,
+  TemplateBank() = default;  // no templates
+  // Uses the engine's work buffer.
+  TemplateBank(const calls::PatternTable& patterns, std::size_t entries, SampleTiming timing,
                FftEngine& fft);
+
   std::size_t size() const { return entries_; }
   std::size_t batches() const { return batches_.size(); }
   const LaneBuffer& batch(std::size_t index) const { return batches_[index]; }
@@ -72,7 +58,6 @@ class TemplateBank {
  private:
   std::vector<LaneBuffer> batches_;
   std::size_t entries_ = 0;
-  TemplateSource source_;
 };
 
 struct LaneScratch {

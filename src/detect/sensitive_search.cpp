@@ -61,18 +61,17 @@ SensitiveOutcome examine_sensitive_peak(const PeakContext& context, std::size_t 
                                         CorrelationBuffers& buffers, SensitiveWork& work,
                                         Console& console) {
   const Settings& settings = context.settings;
-  const spectrum::PeakList& peaks = context.peaks;
+  const spectrum::Candidate& peak = context.peaks[index];
   const SampleTiming timing = sample_timing(settings.opspeed, settings.df);
-  const std::size_t calls = std::min(context.calls.size(), context.patterns.size());
-  work.templates.prepare(context.patterns, calls, timing);
-  const PeakValues values = peak_values(peaks, index, store.nrec(), settings);
+  const std::size_t call_count = work.templates.size();
+  const PeakValues values = peak_values(peak, store.nrec(), settings);
   show_progress_line(console, static_cast<int>(index) + 1, values.peakfreq_hz, values.peakdb,
                      values.peakbw_hz);
 
   // Candidates lie at least 512 records inside the store: the block is whole.
-  const std::int32_t bin = peaks.peakbin[index];
+  const std::int32_t bin = peak.bin;
   store.read_block(static_cast<std::int32_t>(bin - kRecordsBelowPeak), buffers.block);
-  const Band band = clamp_band(peaks.peaklo[index], peaks.peakhi[index]);
+  const Band band = clamp_band(peak.lo, peak.hi);
   const SnrEstimate snr = line_snr(band, values.peakbw_hz, settings, buffers, fft);
 
   work.clipped = buffers.block;
@@ -81,7 +80,7 @@ SensitiveOutcome examine_sensitive_peak(const PeakContext& context, std::size_t 
   SensitiveOutcome outcome;
   outcome.match = work.correlator.best_match(work.clipped, offset_bins, work.templates, fft);
   outcome.threshold =
-      sensitive_threshold(sensitive_candidate_count(settings), calls, settings.senspfa);
+      sensitive_threshold(sensitive_candidate_count(settings), call_count, settings.senspfa);
   const SensitiveMatch& match = outcome.match;
   const double freq_hz = values.peakfreq_hz + match.delta_bins * static_cast<double>(settings.df);
   if (settings.verbose > 1) {
@@ -132,29 +131,28 @@ bool in_shadow(const std::vector<SensitiveOutcome>& outcomes, std::size_t index,
   return false;
 }
 
-bool process_sensitive_file(const PeakContext& context, spectrum::SpectrumStore& store,
-                            FftEngine& fft, CorrelationBuffers& buffers, SensitiveWork& work,
-                            DetectionTable& table, Console& console) {
+PeakLoopResult process_sensitive_file(const PeakContext& context, spectrum::SpectrumStore& store,
+                                      FftEngine& fft, CorrelationBuffers& buffers,
+                                      SensitiveWork& work, DetectionTable& table,
+                                      Console& console) {
   const Settings& settings = context.settings;
   spectrum::CandidateList candidates =
       spectrum::find_sensitive_candidates(store, sensitive_candidate_count(settings));
   spectrum::select_peaks(candidates, selection_settings(settings), store.nrec(), console,
                          work.peaks);
-  const std::size_t count = static_cast<std::size_t>(std::max<int>(work.peaks.npeaks, 0));
-  bool stop = false;
+  PeakLoopResult result;
   std::vector<SensitiveOutcome> outcomes;
-  for (std::size_t index = 0; index < count && !stop; ++index) {
+  for (std::size_t index = 0; index < work.peaks.size() && !result.stop_requested; ++index) {
     outcomes.push_back(examine_sensitive_peak(context, index, store, fft, buffers, work, console));
-    stop = key_test(console);
+    result.stop_requested = key_test(console);
   }
   for (std::size_t index = 0; index < outcomes.size(); ++index) {
     if (outcomes[index].detection && !in_shadow(outcomes, index, settings)) {
-      table.add(*outcomes[index].detection, context.span, settings, console);
+      result.detections.push_back(
+          table.add(*outcomes[index].detection, context.span, settings, console));
     }
   }
-  table.show_and_write(settings, context.folder.file(kDetected), console);
-  store.close();
-  return stop;
+  return result;
 }
 
 }  // namespace wexa::detect

@@ -18,10 +18,9 @@
 
 namespace wexa::detect {
 
-// The mode's own arrays, created at start-up with sensk peak slots.
+// The mode's own arrays, created at start-up; the templates are built there
+// too when the mode is on.
 struct SensitiveWork {
-  explicit SensitiveWork(int candidates) : peaks(candidates) {}
-
   spectrum::PeakList peaks;  // the candidates after the ignore screening
   SensitiveTemplates templates;
   SensitiveCorrelator correlator;
@@ -55,13 +54,12 @@ inline constexpr double kShadowShare = 0.5;
 bool in_shadow(const std::vector<SensitiveOutcome>& outcomes, std::size_t index,
                const Settings& settings);
 
-// The whole stage after the store is written: candidates, ignore screening,
-// every candidate (until "q"), the detections not in the shadow of a stronger
-// one merged in candidate order, then the detection table shown and written and
-// the store closed. `context.peaks` must be `work.peaks`. True when "q"
-// stopped it.
-bool process_sensitive_file(const PeakContext& context, spectrum::SpectrumStore& store,
-                            FftEngine& fft, CorrelationBuffers& buffers, SensitiveWork& work,
-                            DetectionTable& table, Console& console);
+// The stage after the store is written: candidates, ignore screening, every
+// candidate (until "q"), then the detections not in the shadow of a stronger
+// one merged in candidate order. `context.peaks` must be `work.peaks`; the
+// table is shown and written, and the store closed, by the caller.
+PeakLoopResult process_sensitive_file(const PeakContext& context, spectrum::SpectrumStore& store,
+                                      FftEngine& fft, CorrelationBuffers& buffers,
+                                      SensitiveWork& work, DetectionTable& table, Console& console);
 
 }  // namespace wexa::detect

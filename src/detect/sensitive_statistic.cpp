@@ -66,16 +66,15 @@ std::vector<double> sensitive_template(const calls::PatternTable& patterns, std:
   for (std::size_t m = 0; m < kN; ++m) {
     const double chip = std::floor((static_cast<double>(m) + 0.5) / samples_per_chip);
     if (chip >= kChips) break;
-    t[m] = patterns.chip_on(entry, static_cast<int>(chip)) ? 0.5 : -0.5;
+    t[m] = patterns.chip(entry, static_cast<int>(chip)) == '1' ? 0.5 : -0.5;
   }
   return t;
 }
 
-void SensitiveTemplates::prepare(const calls::PatternTable& patterns, std::size_t entries,
-                                 SampleTiming timing) {
-  entries = std::min(entries, patterns.size());
-  if (!source_.changed(patterns, entries, timing)) return;
-  entries_ = entries;
+SensitiveTemplates::SensitiveTemplates(const calls::PatternTable& patterns, std::size_t entries,
+                                       SampleTiming timing)
+    : entries_(std::min(entries, patterns.size())) {
+  entries = entries_;
   pair_re_.assign(pairs() * kPadded, 0.0f);
   pair_im_.assign(pairs() * kPadded, 0.0f);
   lag_scale_.assign(entries * kHalfLags, 0.0);

@@ -42,8 +42,9 @@ class SensitiveTemplates {
   static constexpr std::size_t kPadded = 2 * kSeries;    // linear correlation
   static constexpr std::size_t kHalfLags = 4 * kSeries;  // half-sample lags
 
-  // Rebuilds only when the patterns or the timing changed.
-  void prepare(const calls::PatternTable& patterns, std::size_t entries, SampleTiming timing);
+  SensitiveTemplates() = default;  // no templates
+  // Built once at start-up: they depend on neither the candidate nor the file.
+  SensitiveTemplates(const calls::PatternTable& patterns, std::size_t entries, SampleTiming timing);
 
   std::size_t size() const { return entries_; }
   std::size_t pairs() const { return (entries_ + 1) / 2; }
@@ -67,7 +68,6 @@ class SensitiveTemplates {
   std::vector<LagRange> lag_ranges_;
   std::vector<double> lag_scale_;
   std::size_t entries_ = 0;
-  TemplateSource source_;
 };
 
 // The template of call `entry`: t(m) = chip(floor((m + 0.5) / R)) - 0.5 for

@@ -1,5 +1,7 @@
 #include "driver/process_file.hpp"
 
+#include "driver/detection_spots.hpp"
+#include "page/page_writer.hpp"
 #include "spectrum/intake.hpp"
 #include "spectrum/peak_search.hpp"
 #include "spectrum/peak_selection.hpp"
@@ -19,25 +21,32 @@ void process_file(Station& station, Console& console, Platform& platform) {
   spectrum::convert_to_store(intake.text, work.file(kStore), settings, console);
   spectrum::SpectrumStore store(work.file(kStore));
 
+  const bool page = settings.page != 0;
+  if (page) station.page.begin_file(station.run.currentfile, station.detections, station.patterns);
+  detect::PeakLoopResult examined;
   if (settings.sensitive != 0) {
-    const detect::PeakContext context{
-        settings, station.calls, station.patterns, station.sensitive.peaks, intake.span, work};
-    if (detect::process_sensitive_file(context, store, station.fft, station.buffers,
-                                       station.sensitive, station.detections, console)) {
-      station.run.quitflag = 1;
-    }
-    return;
+    // The page lists this search's rows, without the pictures of the default search.
+    const detect::PeakContext context{settings,          station.calls,
+                                      station.templates, station.sensitive.peaks,
+                                      intake.span,       work.file(kOutx)};
+    examined = detect::process_sensitive_file(context, store, station.fft, station.buffers,
+                                              station.sensitive, station.detections, console);
+    if (page) station.page.follow_table(station.detections);
+  } else {
+    spectrum::CandidateList candidates = spectrum::search_peaks(store, settings);
+    spectrum::select_peaks(candidates, settings, store.nrec(), console, station.peaks);
+    const detect::PeakContext context{settings,      station.calls, station.templates,
+                                      station.peaks, intake.span,   work.file(kOutx)};
+    examined = detect::process_peaks(context, store, station.fft, station.buffers,
+                                     station.detections, console, page ? &station.page : nullptr);
   }
-
-  spectrum::CandidateList candidates = spectrum::search_peaks(store, settings);
-  spectrum::select_peaks(candidates, settings, store.nrec(), console, station.peaks);
-
-  const detect::PeakContext context{settings,      station.calls, station.patterns,
-                                    station.peaks, intake.span,   work};
-  if (detect::process_peaks(context, store, station.fft, station.buffers, station.detections,
-                            console)) {
-    station.run.quitflag = 1;
+  station.detections.show_and_write(settings, work.file(kDetected), console);
+  store.close();
+  if (page) page::update_page(work, settings, station.run.currentfile, intake.span, station.page);
+  if (station.reporter) {
+    spot_new_detections(examined.detections, settings, *station.reporter, platform, console);
   }
+  if (examined.stop_requested) station.run.quitflag = true;
 }
 
 }  // namespace wexa

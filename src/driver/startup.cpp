@@ -1,6 +1,8 @@
 #include "driver/startup.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <variant>
 
 #include "calls/call_list.hpp"
@@ -11,16 +13,17 @@
 #include "driver/station.hpp"
 #include "driver/version.hpp"
 #include "driver/watch_loop.hpp"
+#include "io/text_file.hpp"
 
 namespace wexa {
 namespace {
 
-std::string banner_text() {
-  return std::string(kProgramName) + " " + std::string(kVersionText) +
-         "  Opera beacon detector  (q quits)";
-}
+// "wexa 2h5c", also the software named in spots.
+std::string banner_name() { return std::string(kProgramName) + " " + std::string(kVersionText); }
 
-// The call list and its patterns, with the search-list line. False when a
+std::string banner_text() { return banner_name() + "  Opera beacon detector  (q quits)"; }
+
+// The call list, its patterns and their templates, with the search-list line. False when a
 // callsign cannot be encoded: the program then ends.
 bool load_calls(Station& station, Console& console) {
   const auto home = calls::home_position(station.settings.myqth);
@@ -33,6 +36,14 @@ bool load_calls(Station& station, Console& console) {
     return false;
   }
   station.patterns = std::move(std::get<calls::PatternTable>(patterns));
+  station.templates = detect::TemplateBank(
+      station.patterns, std::min(station.calls.size(), station.patterns.size()),
+      detect::sample_timing(station.settings.opspeed, station.settings.df), station.fft);
+  if (station.settings.sensitive != 0) {
+    station.sensitive.templates = detect::SensitiveTemplates(
+        station.patterns, std::min(station.calls.size(), station.patterns.size()),
+        detect::sample_timing(station.settings.opspeed, station.settings.df));
+  }
   console.write_line(calls::search_list_text(station.calls));
   return true;
 }
@@ -43,16 +54,23 @@ int run_program(const CommandLine& line, const WorkFolder& work, Console& consol
                 Platform& platform) {
   console.clear();
   console.write_line(banner_text());
-  Settings settings =
-      read_settings(work.resolve(settings_file_name(line.name_words)), work.file(kDoneList));
+  Settings settings = read_settings(work.resolve(settings_file_name(line.name_words)));
+  if (settings.emptydirdone) write_file(work.file(kDoneList), "");
   // The peak list, the FFT tables and the work arrays are built here, once.
   auto station = std::make_unique<Station>(work, std::move(settings));
+  // A fresh observation domain per run tells the network one run from the next.
+  station->reporter =
+      spotting::start_reporter(station->settings, banner_name(), std::random_device{}(), console);
   if (!load_calls(*station, console)) return 0;
 
+  const auto send_due_spots = [&] {
+    if (station->reporter) station->reporter->poll(platform, console);
+  };
   run_watch_loop(
       {station->settings, station->work, station->run, console, platform},
       [&] { process_file(*station, console, platform); },
-      line.once ? WatchMode::OnePass : WatchMode::UntilQuit);
+      line.once ? WatchMode::OnePass : WatchMode::UntilQuit, send_due_spots);
+  if (station->reporter) station->reporter->finish(platform, console);
   return 0;
 }
 

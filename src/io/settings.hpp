@@ -6,7 +6,7 @@
 //   ; comment                 ' also a comment
 //   sourcepath=/data/spectra/ ; text values keep their case
 //   npm=30                    numbers: 12.5 -> 12, &h1F, 1d3, junk after ignored
-//   emptydirdone=             an action: empties dirdone.txt, every time it occurs
+//   emptydirdone=             an action: start-up empties dirdone.txt
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -42,6 +42,10 @@ struct Settings {
   std::int16_t outxpeak = 0;          // peak number (from 1) dumped to outx.txt; 0: none
   float snroffsetdb = 0.0f;           // [dB] added to the SNR
   std::int16_t reverseoutput = 0;     // non-zero: newest detection first
+  std::string mycall;                 // the receiving station's callsign, for spotting
+  std::string pskreporter = "0";      // 0: no spotting; 1: the spotting network; or host:port
+  std::string antenna;                // free text sent with the spots; empty: none
+  std::int16_t page = 0;              // non-zero: detections.html after every file
   std::int16_t sensitive = 0;         // non-zero: the sensitive search instead of the default one
   std::int16_t sensk = 30;            // candidate lines per file of the sensitive search
   double senspfa = 0.001;             // false rows per file the sensitive search accepts
@@ -50,6 +54,9 @@ struct Settings {
   float df = 0.0f;         // [Hz] bin spacing sr/dec
   float snroffset = 0.0f;  // [dB]
   std::vector<std::int16_t> lorangrilist;
+
+  // "emptydirdone=" occurred in the file: start-up empties dirdone.txt.
+  bool emptydirdone = false;
 };
 
 // Computes df, snroffset and lorangrilist from the other fields.
@@ -62,12 +69,11 @@ Settings default_settings();
 // program name): joined with one blank, or "wexa.ini" when that is empty.
 std::string settings_file_name(const std::vector<std::string>& arguments);
 
-// Applies one line of a settings file. `emptydirdone` empties `done_list`.
-void apply_settings_line(Settings& settings, std::string_view line,
-                         const std::filesystem::path& done_list);
+// Applies one line of a settings file; touches no file.
+void apply_settings_line(Settings& settings, std::string_view line);
 
 // Defaults, then every line of `file` (a missing file reads as empty), then
 // the derived values.
-Settings read_settings(const std::filesystem::path& file, const std::filesystem::path& done_list);
+Settings read_settings(const std::filesystem::path& file);
 
 }  // namespace wexa

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 namespace wexa::spectrum {
 namespace {
@@ -37,14 +36,15 @@ double bin_frequency(std::int32_t bin, std::int32_t nrec, double fc, float df) {
 }
 
 StoreWriter::StoreWriter(const std::filesystem::path& file)
-    : file_(std::fopen(file.string().c_str(), "wb")), buffer_(kWriteBufferBytes) {
+    : file_(open_file(file, "wb")), buffer_(kWriteBufferBytes) {
   failed_ = file_ == nullptr;
 }
 
 StoreWriter::~StoreWriter() { close(); }
 
 void StoreWriter::flush() {
-  if (file_ != nullptr && used_ > 0 && std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
+  if (file_ != nullptr && used_ > 0 &&
+      std::fwrite(buffer_.data(), 1, used_, file_.get()) != used_) {
     failed_ = true;
   }
   used_ = 0;
@@ -52,12 +52,10 @@ void StoreWriter::flush() {
 
 void StoreWriter::close() {
   flush();
-  if (file_ != nullptr && std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
+  if (!close_file(file_)) failed_ = true;
 }
 
-SpectrumStore::SpectrumStore(const std::filesystem::path& file)
-    : file_(std::fopen(file.string().c_str(), "rb")) {
+SpectrumStore::SpectrumStore(const std::filesystem::path& file) : file_(open_file(file, "rb")) {
   if (file_ == nullptr) return;
   std::error_code error;
   const auto bytes = std::filesystem::file_size(file, error);
@@ -67,24 +65,6 @@ SpectrumStore::SpectrumStore(const std::filesystem::path& file)
   const auto records = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(bytes) / 8.0));
   nrec_ = records > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(records);
   rewind();
-}
-
-SpectrumStore::~SpectrumStore() { close(); }
-
-SpectrumStore::SpectrumStore(SpectrumStore&& other) noexcept { *this = std::move(other); }
-
-SpectrumStore& SpectrumStore::operator=(SpectrumStore&& other) noexcept {
-  if (this != &other) {
-    close();
-    file_ = std::exchange(other.file_, nullptr);
-    nrec_ = std::exchange(other.nrec_, 0);
-    sequential_record_ = other.sequential_record_;
-    buffer_ = std::move(other.buffer_);
-    next_ = other.next_;
-    filled_ = other.filled_;
-    bytes_ = std::move(other.bytes_);
-  }
-  return *this;
 }
 
 void SpectrumStore::rewind() {
@@ -102,8 +82,8 @@ void SpectrumStore::refill() {
   buffer_.resize(kReadRecords);
   bytes_.resize(kReadRecords * 8);
   std::size_t got = 0;
-  if (seek_to(file_, sequential_record_ * 8) == 0)
-    got = std::fread(bytes_.data(), 1, wanted * 8, file_);
+  if (seek_to(file_.get(), sequential_record_ * 8) == 0)
+    got = std::fread(bytes_.data(), 1, wanted * 8, file_.get());
   std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(got), bytes_.end(), 0);
   for (std::size_t r = 0; r < wanted; ++r) {
     buffer_[r] = {load_le(&bytes_[8 * r]), load_le(&bytes_[8 * r + 4])};
@@ -119,16 +99,14 @@ void SpectrumStore::read_block(std::int32_t first, std::span<float, kBlockFloats
       std::min<std::int64_t>(static_cast<std::int64_t>(first) + kBlockRecords, nrec_);
   if (file_ == nullptr || begin >= end) return;
   unsigned char bytes[kBlockFloats * 4];
-  if (seek_to(file_, begin * 8) != 0) return;
-  const std::size_t got = std::fread(bytes, 1, static_cast<std::size_t>(end - begin) * 8, file_);
+  if (seek_to(file_.get(), begin * 8) != 0) return;
+  const std::size_t got =
+      std::fread(bytes, 1, static_cast<std::size_t>(end - begin) * 8, file_.get());
   float* target = out.data() + 2 * (begin - first);
   for (std::size_t f = 0; f < got / 4; ++f) target[f] = load_le(&bytes[4 * f]);
   // The sequential reader repositions itself on its next refill.
 }
 
-void SpectrumStore::close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-}
+void SpectrumStore::close() { file_.reset(); }
 
 }  // namespace wexa::spectrum

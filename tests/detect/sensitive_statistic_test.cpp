@@ -98,8 +98,7 @@ Floats block_of_series(const std::vector<Complex>& series) {
 TEST(SensitiveCorrelator, FindsTheKeyedCallItsLagAndFrequency) {
   const calls::PatternTable patterns = random_patterns(5, 11);
   const SampleTiming timing = sample_timing(32.0f, 12000.385f / 25165824.0f);
-  SensitiveTemplates templates;
-  templates.prepare(patterns, patterns.size(), timing);
+  const SensitiveTemplates templates(patterns, patterns.size(), timing);
   ASSERT_EQ(templates.size(), 5u);
 
   constexpr int kCall = 3;
@@ -128,16 +127,14 @@ TEST(SensitiveCorrelator, FindsTheKeyedCallItsLagAndFrequency) {
   EXPECT_GT(match.z, 8.0);
 
   // Without calls nothing is found.
-  SensitiveTemplates none;
-  none.prepare(patterns, 0, timing);
+  const SensitiveTemplates none(patterns, 0, timing);
   EXPECT_FALSE(correlator.best_match(block, 0.0, none, fft).found);
 }
 
 TEST(SensitiveCorrelator, NoiseAloneStaysNearTheGaussianMaximum) {
   const calls::PatternTable patterns = random_patterns(3, 12);
   const SampleTiming timing = sample_timing(32.0f, 12000.385f / 25165824.0f);
-  SensitiveTemplates templates;
-  templates.prepare(patterns, patterns.size(), timing);
+  const SensitiveTemplates templates(patterns, patterns.size(), timing);
   FftEngine fft;
   SensitiveCorrelator correlator;
   double highest = 0.0;
