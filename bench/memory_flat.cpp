@@ -12,7 +12,6 @@
 #include <string>
 
 #include "io/memory_console.hpp"
-#include "io/native_platform.hpp"
 #include "spectrum/intake.hpp"
 #include "spectrum/spectrum_store.hpp"
 #include "spectrum/store_conversion.hpp"
@@ -36,8 +35,7 @@ int process_spectrum(const std::filesystem::path& dir) {
   const Settings settings = default_settings();
   const WorkFolder work{dir};
   MemoryConsole console;
-  NativePlatform platform;
-  Intake intake = take_in_spectrum(settings, work, "spectrum.txt", console, platform);
+  Intake intake = take_in_spectrum(settings, work, "spectrum.txt", console);
   if (intake.outcome != IntakeOutcome::Ready) return 2;
   convert_to_store(intake.text, work.file(kStore), settings, console);
 

@@ -36,7 +36,7 @@ import tempfile
 
 FIRST_CALLS = ["Q1XYZ", "Q2ABC", "Q3DEF"]
 FIRST_LOCATORS = ["AB12CD", "JO33AA", "IO91WM"]
-SETTINGS = "sourcepath=spectra/\r\npattern=*.txt\r\nsleeptime=0\r\nmyqth=JO22DC\r\n"
+SETTINGS = "sourcepath=spectra/\r\npattern=*.txt\r\nsleeptime=0\r\nsettletime=0\r\nmyqth=JO22DC\r\n"
 FC_HZ = 137549.986
 DF_HZ = 12000.385 / 25165824
 TX_S = 240 * 0.256 * 32  # one transmission at opspeed 32

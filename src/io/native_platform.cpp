@@ -1,15 +1,16 @@
 #include "io/native_platform.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "io/file_handle.hpp"
 #include "io/text_file.hpp"
 #include "io/udp_sender.hpp"
 #include "io/wildcard.hpp"
@@ -26,13 +27,49 @@ constexpr std::string_view kSeparators = "/";
 // The longest wait we pass on: anything longer overflows the clock.
 constexpr double kLongestWaitSeconds = 1e7;
 
+constexpr std::size_t kCopyBufferBytes = 1 << 20;
+
+std::error_code errno_or_io_error() {
+  return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+}
+
+// Streams `from` into `to` so that every failure keeps its own reason (a full
+// disk shows as such, not as a generic error).
+CopyResult copy_bytes(const std::filesystem::path& from, const std::filesystem::path& to) {
+  CopyResult result;
+  errno = 0;
+  FileHandle in = open_file(from, "rb");
+  if (!in) return {errno_or_io_error(), 0};
+  errno = 0;
+  FileHandle out = open_file(to, "wb");
+  if (!out) return {errno_or_io_error(), 0};
+  std::vector<char> buffer(kCopyBufferBytes);
+  for (;;) {
+    errno = 0;
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
+    if (got == 0) {
+      if (std::ferror(in.get())) result.error = errno_or_io_error();
+      break;
+    }
+    errno = 0;
+    if (std::fwrite(buffer.data(), 1, got, out.get()) != got) {
+      result.error = errno_or_io_error();
+      break;
+    }
+    result.bytes += got;
+  }
+  errno = 0;
+  if (!close_file(out) && !result.error) result.error = errno_or_io_error();
+  return result;
+}
+
 }  // namespace
 
 NativePlatform::NativePlatform() = default;
 NativePlatform::~NativePlatform() = default;
 
-void NativePlatform::list_folder(const std::filesystem::path& source_glob,
-                                 const std::filesystem::path& listing) {
+ListingResult NativePlatform::list_folder(const std::filesystem::path& source_glob,
+                                          const std::filesystem::path& listing) {
   // The folder part ends at the last separator, as the command interpreter splits it.
   const std::string glob = source_glob.string();
   const std::size_t split = glob.find_last_of(kSeparators);
@@ -41,6 +78,7 @@ void NativePlatform::list_folder(const std::filesystem::path& source_glob,
   // A bare folder lists all of it.
   const std::string_view pattern = given.empty() ? std::string_view("*") : std::string_view(given);
 
+  ListingResult result;
   std::vector<std::string> names;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
@@ -53,7 +91,13 @@ void NativePlatform::list_folder(const std::filesystem::path& source_glob,
     } catch (const std::exception&) {
       continue;  // a name the narrow character set cannot hold (Windows)
     }
-    if (wildcard_match(name, pattern)) names.push_back(std::move(name));
+    if (!wildcard_match(name, pattern)) continue;
+    // One name a line: a line break in a name would split it into two.
+    if (name.find_first_of("\r\n") != std::string::npos) {
+      result.skipped.push_back(std::move(name));
+    } else {
+      names.push_back(std::move(name));
+    }
   }
   sort_listing(names);
 
@@ -62,29 +106,39 @@ void NativePlatform::list_folder(const std::filesystem::path& source_glob,
     text += name;
     text += kLineEnd;
   }
-  write_file(listing, text);
+  result.error = write_file(listing, text);
+  return result;
 }
 
-void NativePlatform::copy_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+CopyResult NativePlatform::copy_file(const std::filesystem::path& from,
+                                     const std::filesystem::path& to) {
   // Copy beside the target and rename over it: a failed copy leaves the old one whole.
   std::filesystem::path partial = to;
   partial += ".part";
-  std::error_code error;
-  std::filesystem::copy_file(from, partial, std::filesystem::copy_options::overwrite_existing,
-                             error);
-  if (!error) std::filesystem::rename(partial, to, error);
-  if (error) std::filesystem::remove(partial, error);
+  CopyResult result = copy_bytes(from, partial);
+  if (!result.error) std::filesystem::rename(partial, to, result.error);
+  if (result.error) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    result.bytes = 0;
+  }
+  return result;
 }
 
-void NativePlatform::run_command(const std::string& command_line) {
-  std::fflush(nullptr);  // what we wrote stands before what the command prints
-  [[maybe_unused]] const int ignored = std::system(command_line.c_str());
+CommandResult NativePlatform::run_command(const std::string& command_line,
+                                          const std::filesystem::path& output_log) {
+  std::fflush(nullptr);
+  return run_shell_command(command_line, output_log);
 }
 
 void NativePlatform::wait_seconds(double seconds) {
   if (!(seconds > 0.0)) return;
   std::this_thread::sleep_for(
       std::chrono::duration<double>(std::min(seconds, kLongestWaitSeconds)));
+}
+
+double NativePlatform::clock_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::int64_t NativePlatform::unix_time_s() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -35,24 +36,31 @@ double bin_frequency(std::int32_t bin, std::int32_t nrec, double fc, float df) {
          (static_cast<double>(bin) - static_cast<double>(nrec) / 2.0) * static_cast<double>(df);
 }
 
-StoreWriter::StoreWriter(const std::filesystem::path& file)
-    : file_(open_file(file, "wb")), buffer_(kWriteBufferBytes) {
-  failed_ = file_ == nullptr;
+StoreWriter::StoreWriter(const std::filesystem::path& file) : buffer_(kWriteBufferBytes) {
+  errno = 0;
+  file_ = open_file(file, "wb");
+  if (file_ == nullptr) fail();
+}
+
+void StoreWriter::fail() {
+  if (!error_) error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
 }
 
 StoreWriter::~StoreWriter() { close(); }
 
 void StoreWriter::flush() {
+  errno = 0;
   if (file_ != nullptr && used_ > 0 &&
       std::fwrite(buffer_.data(), 1, used_, file_.get()) != used_) {
-    failed_ = true;
+    fail();
   }
   used_ = 0;
 }
 
 void StoreWriter::close() {
   flush();
-  if (!close_file(file_)) failed_ = true;
+  errno = 0;
+  if (!close_file(file_)) fail();
 }
 
 SpectrumStore::SpectrumStore(const std::filesystem::path& file) : file_(open_file(file, "rb")) {

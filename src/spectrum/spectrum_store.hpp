@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <system_error>
 #include <vector>
 
 #include "io/file_handle.hpp"
@@ -44,7 +45,9 @@ class StoreWriter {
   // Flushes and closes; also done by the destructor.
   void close();
   // True once the file could not be created or a write or the close failed.
-  bool failed() const { return failed_; }
+  bool failed() const { return static_cast<bool>(error_); }
+  // Why, when failed().
+  std::error_code error() const { return error_; }
 
  private:
   static void put(unsigned char* out, float value) {
@@ -59,7 +62,9 @@ class StoreWriter {
   FileHandle file_;
   std::vector<unsigned char> buffer_;
   std::size_t used_ = 0;
-  bool failed_ = false;
+  void fail();
+
+  std::error_code error_;
 };
 
 // The store opened for reading. A store that cannot be opened is empty.
