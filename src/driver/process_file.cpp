@@ -24,16 +24,25 @@ std::string process_file(Station& station, Console& console, Platform& platform)
       spectrum::convert_to_store(intake.text, work.file(kStore), settings, console);
   spectrum::SpectrumStore store(work.file(kStore));
 
-  spectrum::CandidateList candidates = spectrum::search_peaks(store, settings);
-  spectrum::select_peaks(candidates, settings, store.nrec(), console, station.peaks);
-
-  const detect::PeakContext context{settings,      station.calls, station.templates,
-                                    station.peaks, intake.span,   work.file(kOutx)};
   const bool page = settings.page != 0;
   if (page) station.page.begin_file(station.run.currentfile, station.detections, station.patterns);
-  const detect::PeakLoopResult examined =
-      detect::process_peaks(context, store, station.fft, station.buffers, station.detections,
-                            console, page ? &station.page : nullptr);
+  detect::PeakLoopResult examined;
+  if (settings.sensitive != 0) {
+    // The page lists this search's rows, without the pictures of the default search.
+    const detect::PeakContext context{settings,          station.calls,
+                                      station.templates, station.sensitive.peaks,
+                                      intake.span,       work.file(kOutx)};
+    examined = detect::process_sensitive_file(context, store, station.fft, station.buffers,
+                                              station.sensitive, station.detections, console);
+    if (page) station.page.follow_table(station.detections);
+  } else {
+    spectrum::CandidateList candidates = spectrum::search_peaks(store, settings);
+    spectrum::select_peaks(candidates, settings, store.nrec(), console, station.peaks);
+    const detect::PeakContext context{settings,      station.calls, station.templates,
+                                      station.peaks, intake.span,   work.file(kOutx)};
+    examined = detect::process_peaks(context, store, station.fft, station.buffers,
+                                     station.detections, console, page ? &station.page : nullptr);
+  }
   const std::error_code history_error =
       detect::append_history(work.file(kHistory), examined.detections, station.run.currentfile);
   const std::error_code table_error =

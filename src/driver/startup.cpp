@@ -61,6 +61,11 @@ bool load_calls(Station& station, Console& console) {
   station.templates = detect::TemplateBank(
       station.patterns, std::min(station.calls.size(), station.patterns.size()),
       detect::sample_timing(station.settings.opspeed, station.settings.df), station.fft);
+  if (station.settings.sensitive != 0) {
+    station.sensitive.templates = detect::SensitiveTemplates(
+        station.patterns, std::min(station.calls.size(), station.patterns.size()),
+        detect::sample_timing(station.settings.opspeed, station.settings.df));
+  }
   console.write_line(calls::search_list_text(station.calls));
   return true;
 }

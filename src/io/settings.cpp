@@ -54,6 +54,9 @@ constexpr std::array kKeys{
     Key{"pskreporter", &Settings::pskreporter},
     Key{"antenna", &Settings::antenna},
     Key{"page", &Settings::page},
+    Key{"sensitive", &Settings::sensitive},
+    Key{"sensk", &Settings::sensk},
+    Key{"senspfa", &Settings::senspfa},
 };
 
 constexpr std::string_view kEmptyDoneList = "emptydirdone";

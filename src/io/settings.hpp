@@ -47,6 +47,9 @@ struct Settings {
   std::string pskreporter = "0";      // 0: no spotting; 1: the spotting network; or host:port
   std::string antenna;                // free text sent with the spots; empty: none
   std::int16_t page = 0;              // non-zero: detections.html after every file
+  std::int16_t sensitive = 0;         // non-zero: the sensitive search instead of the default one
+  std::int16_t sensk = 30;            // candidate lines per file of the sensitive search
+  double senspfa = 0.001;             // false rows per file the sensitive search accepts
 
   // Derived once the file has been read.
   float df = 0.0f;         // [Hz] bin spacing sr/dec

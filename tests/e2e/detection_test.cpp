@@ -107,5 +107,34 @@ TEST_F(BeaconDetection, OutxpeakWritesTheTransformOfThatPeak) {
   EXPECT_EQ(station.detections().size(), 1u) << station.log();
 }
 
+// The sensitive search (sensitive=1): deeper than the default search, and still
+// nothing on noise or strong carriers.
+TEST_F(BeaconDetection, SensitiveBeaconAtMinus47DbIsFoundOnlyBySensitiveSearch) {
+  const char* beacon = "beacon-47";
+  const OperatorFolder plain;
+  plain.add_spectrum("spectrum.txt", beacon);
+  ASSERT_EQ(plain.run_wexa(), 0);
+  EXPECT_TRUE(plain.detections().empty()) << plain.log();
+
+  const OperatorFolder sensitive("sensitive=1\n");
+  const auto truth = sensitive.add_spectrum("spectrum.txt", beacon);
+  ASSERT_EQ(sensitive.run_wexa(), 0);
+  const auto rows = sensitive.detections();
+  ASSERT_EQ(rows.size(), 1u) << sensitive.log();
+  expect_matches(rows[0], truth[0]);
+  EXPECT_EQ(rows[0].coverage_pct, 100);
+  EXPECT_GT(rows[0].score_db, 15.0);
+}
+
+TEST_F(BeaconDetection, SensitiveNoiseAndStrongCarriersGiveNoRow) {
+  for (const char* key : {"noise-21", "strong-carriers"}) {
+    const OperatorFolder station("sensitive=1\n");
+    station.add_spectrum("spectrum.txt", key);
+    ASSERT_EQ(station.run_wexa(), 0);
+    EXPECT_TRUE(station.folder().exists("detected.txt")) << key;
+    EXPECT_TRUE(station.detections().empty()) << key << ":\n" << station.log();
+  }
+}
+
 }  // namespace
 }  // namespace wexa::e2e
