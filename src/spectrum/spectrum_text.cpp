@@ -6,6 +6,9 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <type_traits>
+
+#include "format/fast_float_text.hpp"
 
 namespace wexa::spectrum {
 namespace {
@@ -89,6 +92,27 @@ Prefix<Real> parse_prefix(char* first, char* last) {
   return {negative ? -value : value, end};
 }
 
+template <typename Real>
+struct NumberPrefix {
+  bool found = false;  // false: the general path decides
+  Real value{};
+  const char* end = nullptr;
+};
+
+// What std::from_chars gives for [first, last) when it finds a number in range;
+// floats of the common shape take the quick exact reader.
+template <typename Real>
+NumberPrefix<Real> number_prefix(const char* first, const char* last) {
+  if constexpr (std::is_same_v<Real, float>) {
+    if (const auto fast = format::read_float_fast(first, last)) {
+      return {true, fast->value, fast->end};
+    }
+  }
+  Real value{};
+  const auto [end, error] = std::from_chars(first, last, value);
+  return {error == std::errc{}, value, end};
+}
+
 }  // namespace
 
 SpectrumText::SpectrumText(const std::filesystem::path& file, std::size_t buffer_bytes)
@@ -170,10 +194,10 @@ Real SpectrumText::next_value() {
   if (end - p < static_cast<std::ptrdiff_t>(kWindow)) return next_value_anywhere<Real>();
   const char mantissa = p[*p == '-' ? 1 : 0];
   if (!(is_digit(mantissa) || mantissa == '.')) return next_value_anywhere<Real>();
-  Real value{};
-  const auto [number_end, error] = std::from_chars(p, p + kMaxFieldChars, value);
-  if (error != std::errc{}) return next_value_anywhere<Real>();
-  const char* q = number_end;
+  const NumberPrefix<Real> number = number_prefix<Real>(p, p + kMaxFieldChars);
+  if (!number.found) return next_value_anywhere<Real>();
+  const Real value = number.value;
+  const char* q = number.end;
   if (*q == ' ' || *q == '\t') {
     do ++q;
     while (*q == ' ' || *q == '\t');
