@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "io/file_copy.hpp"
 #include "io/text_file.hpp"
 #include "io/wildcard.hpp"
 
@@ -62,14 +63,7 @@ void NativePlatform::list_folder(const std::filesystem::path& source_glob,
 }
 
 void NativePlatform::copy_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-  // Copy beside the target and rename over it: a failed copy leaves the old one whole.
-  std::filesystem::path partial = to;
-  partial += ".part";
-  std::error_code error;
-  std::filesystem::copy_file(from, partial, std::filesystem::copy_options::overwrite_existing,
-                             error);
-  if (!error) std::filesystem::rename(partial, to, error);
-  if (error) std::filesystem::remove(partial, error);
+  copy_whole(from, to);
 }
 
 void NativePlatform::run_command(const std::string& command_line) {

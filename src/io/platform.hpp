@@ -15,7 +15,8 @@ class Platform {
   // an empty listing.
   virtual void list_folder(const std::filesystem::path& source_glob,
                            const std::filesystem::path& listing) = 0;
-  // Copies `from` to `to`, replacing it; an unreadable source leaves `to` as it was.
+  // Copies `from` to `to`, replacing it; an unreadable source leaves `to` as it
+  // was, a copy that fails once begun leaves no `to` (never a part of one).
   virtual void copy_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   // Runs a command line through the system's command interpreter and waits; result ignored.
   virtual void run_command(const std::string& command_line) = 0;

@@ -1,7 +1,9 @@
 #include "io/settings.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <thread>
 #include <variant>
 
 #include "io/number_reader.hpp"
@@ -46,6 +48,7 @@ constexpr std::array kKeys{
     Key{"outxpeak", &Settings::outxpeak},
     Key{"snroffsetdb", &Settings::snroffsetdb},
     Key{"reverseoutput", &Settings::reverseoutput},
+    Key{"threads", &Settings::threads},
 };
 
 constexpr std::string_view kEmptyDoneList = "emptydirdone";
@@ -95,6 +98,11 @@ std::vector<std::int16_t> parse_lorangri(std::string_view text) {
 }
 
 }  // namespace
+
+unsigned thread_count(const Settings& settings) {
+  if (settings.threads > 0) return static_cast<unsigned>(settings.threads);
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void derive_settings(Settings& settings) {
   settings.df = settings.sr / settings.dec;

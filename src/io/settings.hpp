@@ -42,12 +42,16 @@ struct Settings {
   std::int16_t outxpeak = 0;          // peak number (from 1) dumped to outx.txt; 0: none
   float snroffsetdb = 0.0f;           // [dB] added to the SNR
   std::int16_t reverseoutput = 0;     // non-zero: newest detection first
+  std::int16_t threads = 0;           // threads for the heavy steps; 0 or less: all cores
 
   // Derived once the file has been read.
   float df = 0.0f;         // [Hz] bin spacing sr/dec
   float snroffset = 0.0f;  // [dB]
   std::vector<std::int16_t> lorangrilist;
 };
+
+// The threads the `threads` setting asks for: at least 1, all cores for 0.
+unsigned thread_count(const Settings& settings);
 
 // Computes df, snroffset and lorangrilist from the other fields.
 void derive_settings(Settings& settings);

@@ -37,23 +37,48 @@ double bin_frequency(std::int32_t bin, std::int32_t nrec, double fc, float df) {
 }
 
 StoreWriter::StoreWriter(const std::filesystem::path& file)
-    : file_(std::fopen(file.string().c_str(), "wb")), buffer_(kWriteBufferBytes) {
+    : path_(file), buffer_(kWriteBufferBytes) {
+  file_ = std::fopen(file.string().c_str(), "r+b");
+  if (file_ == nullptr) file_ = std::fopen(file.string().c_str(), "wb");
   failed_ = file_ == nullptr;
 }
 
 StoreWriter::~StoreWriter() { close(); }
 
+void StoreWriter::append_values(std::span<const float> values) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The floats in memory are the store's bytes already.
+    flush();
+    const std::size_t bytes = values.size_bytes();
+    if (file_ != nullptr && bytes > 0 && std::fwrite(values.data(), 1, bytes, file_) != bytes) {
+      failed_ = true;
+    }
+    written_ += bytes;
+  } else {
+    for (const float value : values) {
+      if (used_ + 4 > buffer_.size()) flush();
+      put(buffer_.data() + used_, value);
+      used_ += 4;
+    }
+  }
+}
+
 void StoreWriter::flush() {
   if (file_ != nullptr && used_ > 0 && std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
     failed_ = true;
   }
+  written_ += used_;
   used_ = 0;
 }
 
 void StoreWriter::close() {
+  if (file_ == nullptr) return;
   flush();
-  if (file_ != nullptr && std::fclose(file_) != 0) failed_ = true;
+  if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
+  std::error_code error;
+  std::filesystem::resize_file(path_, written_, error);
+  if (error) failed_ = true;
 }
 
 SpectrumStore::SpectrumStore(const std::filesystem::path& file)

@@ -120,6 +120,46 @@ SpectrumText::SpectrumText(const std::filesystem::path& file, std::size_t buffer
       buffer_(std::max(buffer_bytes, 2 * kWindow) + 1, '\0'),
       eof_(file_ == nullptr) {}
 
+SpectrumText SpectrumText::over(std::vector<char> text) {
+  SpectrumText reader;
+  reader.end_ = text.size();
+  reader.buffer_ = std::move(text);
+  reader.buffer_.push_back('\0');
+  return reader;
+}
+
+std::vector<char> SpectrumText::take_buffer() {
+  std::vector<char> buffer = std::move(buffer_);
+  close();
+  return buffer;
+}
+
+std::size_t SpectrumText::read_raw(char* out, std::size_t bytes) {
+  const std::size_t buffered = std::min(bytes, end_ - pos_);
+  if (buffered > 0) std::memcpy(out, buffer_.data() + pos_, buffered);
+  pos_ += buffered;
+  std::size_t got = buffered;
+  if (got < bytes && !eof_) {
+    const std::size_t room = bytes - got;
+    const std::size_t read = std::fread(out + got, 1, room, file_.get());
+    got += read;
+    if (read < room) eof_ = true;
+  }
+  return got;
+}
+
+void SpectrumText::put_back(std::span<const char> chars) {
+  const std::size_t unread = end_ - pos_;
+  const std::size_t size = std::max(buffer_.size(), chars.size() + unread + 2 * kWindow + 1);
+  std::vector<char> buffer(size, '\0');
+  std::copy(chars.begin(), chars.end(), buffer.begin());
+  std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(pos_), unread,
+              buffer.begin() + static_cast<std::ptrdiff_t>(chars.size()));
+  buffer_ = std::move(buffer);
+  pos_ = 0;
+  end_ = chars.size() + unread;
+}
+
 void SpectrumText::close() {
   file_.reset();
   buffer_ = {};

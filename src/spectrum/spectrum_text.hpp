@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,11 @@ class SpectrumText {
     return *this;
   }
 
+  // A reader over `text` in memory, as if it were a whole file.
+  static SpectrumText over(std::vector<char> text);
+  // Closes the reader and hands its buffer over for reuse.
+  std::vector<char> take_buffer();
+
   bool is_open() const { return file_ != nullptr; }
 
   // True when no character is left (not even a separator).
@@ -62,6 +68,12 @@ class SpectrumText {
   double next_double();
   // Rounded half to even; saturates at the int32 limits.
   std::int32_t next_int32();
+
+  // Moves up to `bytes` unread characters to `out`, as they stand in the text;
+  // fewer only at the end of the text.
+  std::size_t read_raw(char* out, std::size_t bytes);
+  // Puts `chars` back in front of the unread text.
+  void put_back(std::span<const char> chars);
 
   void close();
 
