@@ -29,8 +29,8 @@ class TextChunks {
       : text_(text), chunk_bytes_(chunk_bytes) {}
 
   // Puts the next chunk into `chunk`, reusing its memory; false once the
-  // text is used up, or when a whole chunk holds no place to cut: then the
-  // rest stays unread in the text.
+  // text is used up, or when eight chunk sizes of text hold no place to cut:
+  // then the rest stays unread in the text.
   bool next(std::vector<char>& chunk);
 
  private:
