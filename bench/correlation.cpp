@@ -14,6 +14,7 @@
 #include "calls/opera_encoder.hpp"
 #include "detect/peak_examination.hpp"
 #include "io/memory_console.hpp"
+#include "io/work_folder.hpp"
 #include "ratio_reporter.hpp"
 #include "store_conversion_fixture.hpp"
 
@@ -52,30 +53,28 @@ struct Stage {
   wexa::Settings settings = wexa::default_settings();
   wexa::calls::CallTable calls = make_calls();
   wexa::calls::PatternTable patterns;
-  wexa::spectrum::PeakList peaks{kPeaks};
+  wexa::spectrum::PeakList peaks;
   wexa::spectrum::TimeSpan span;
   wexa::detect::FftEngine fft;
+  wexa::detect::TemplateBank templates;
   wexa::detect::CorrelationBuffers buffers;
   NullConsole console;
 
   explicit Stage(const std::filesystem::path& dir) : work{dir} {
     for (const auto& call : calls)
       patterns.append(wexa::calls::encode_opera(call.callsign).value());
-    for (int p = 0; p < kPeaks; ++p) {
-      peaks.peakbin[p] = 2000 + p * 8000;
-      peaks.peakmargin[p] = 10.0f;
-      peaks.peaklo[p] = -1;
-      peaks.peakhi[p] = 1;
-    }
-    peaks.npeaks = kPeaks;
+    for (int p = 0; p < kPeaks; ++p) peaks.push_back({2000 + p * 8000, 10.0f, -1, 1});
+    templates = wexa::detect::TemplateBank(
+        patterns, calls.size(), wexa::detect::sample_timing(settings.opspeed, settings.df), fft);
     span = {"2014-01-01", 9.5f, 9.2f, 9.8f, "2014-01-01", "2014-01-01"};
   }
 
   void run() {
     wexa::spectrum::SpectrumStore store(work.file(wexa::kStore));
     wexa::detect::DetectionTable table;
-    wexa::detect::process_peaks({settings, calls, patterns, peaks, span, work}, store, fft, buffers,
-                                table, console);
+    wexa::detect::process_peaks({settings, calls, templates, peaks, span, work.file(wexa::kOutx)},
+                                store, fft, buffers, table, console);
+    table.show_and_write(settings, work.file(wexa::kDetected), console);
   }
 };
 

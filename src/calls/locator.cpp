@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "format/ascii.hpp"
 #include "io/text_file.hpp"
 
 namespace wexa::calls {
@@ -18,8 +19,7 @@ constexpr float kEarthRadiusKm = 6371.0f;
 
 int code_at(std::string_view text, std::size_t index) {
   if (index >= text.size()) return 0;
-  const auto c = static_cast<unsigned char>(text[index]);
-  return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+  return static_cast<unsigned char>(ascii::to_upper(text[index]));
 }
 
 // The fractions are the subsquare offsets plus one half, in 24ths of the

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "format/ascii.hpp"
+
 namespace wexa::calls {
 namespace {
 
@@ -26,15 +28,11 @@ constexpr int kCodeWordBits = 7;
 constexpr int kMaxCodeWords = 17;
 constexpr int kMaxInterleavedBits = kCodeWordBits * kMaxCodeWords;  // 119
 
-char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
-
 // Value of window character `c` at place 1 ... 6. In place 2 a blank and
 // 'A' coincide; beacons key it that way, so it stays.
 std::uint32_t place_value(int place, char c) {
-  const bool letter = is_letter(c);
-  const bool digit = is_digit(c);
+  const bool letter = ascii::is_upper(c);
+  const bool digit = ascii::is_digit(c);
   switch (place) {
     case 1:
       if (letter) return static_cast<std::uint32_t>(c - 'A' + 1);
@@ -122,7 +120,7 @@ std::string hex_to_bits(std::string_view hex) {
   bits.reserve(hex.size() * 4);
   for (const char c : hex) {
     int value = 0;
-    if (c >= '0' && c <= '9') {
+    if (ascii::is_digit(c)) {
       value = c - '0';
     } else if (c >= 'A' && c <= 'F') {
       value = c - 'A' + 10;
@@ -154,7 +152,7 @@ std::uint16_t check_value(std::string_view bits) {
 
 std::optional<OperaDetails> encode_opera_details(std::string_view callsign) {
   std::string padded(6, ' ');
-  for (const char c : callsign) padded.push_back(upper_ascii(c));
+  for (const char c : callsign) padded.push_back(ascii::to_upper(c));
   padded.append(6, ' ');
 
   const std::size_t anchor = padded.find_last_of("0123456789");

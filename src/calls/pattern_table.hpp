@@ -19,8 +19,6 @@ class PatternTable {
   char chip(std::size_t entry, int index) const {
     return text_[entry * kChipsPerEntry + static_cast<std::size_t>(index)];
   }
-  // True for a '1' chip; the blank at 239 is a 0 chip.
-  bool chip_on(std::size_t entry, int index) const { return chip(entry, index) == '1'; }
   // Appends a 239-chip pattern and its blank.
   void append(std::string_view pattern) {
     text_.append(pattern);

@@ -1,6 +1,5 @@
 #include "detect/correlation_template.hpp"
 
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -15,10 +14,6 @@ using lanes::kLanes;
 
 constexpr int kChips = calls::PatternTable::kChipsPerEntry;
 constexpr int kPositions = FftEngine::kN;
-
-bool same_bits(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
 
 LagMatch score(float total, float top, int top_position) {
   LagMatch match;
@@ -59,19 +54,9 @@ void load_twisted_template(const calls::PatternTable& patterns, std::size_t entr
   }
 }
 
-void TemplateBank::prepare(const calls::PatternTable& patterns, std::size_t entries,
-                           SampleTiming timing, FftEngine& fft) {
-  const std::string_view chips =
-      std::string_view(patterns.text()).substr(0, entries * static_cast<std::size_t>(kChips));
-  if (built_ && chips == patterns_ && same_bits(timing.chiptime_s, timing_.chiptime_s) &&
-      same_bits(timing.sampletime_s, timing_.sampletime_s)) {
-    return;
-  }
-  patterns_.assign(chips);
-  timing_ = timing;
-  built_ = true;
-  entries_ = entries;
-  batches_.assign((entries + kLanes - 1) / kLanes, LaneBuffer{});
+TemplateBank::TemplateBank(const calls::PatternTable& patterns, std::size_t entries,
+                           SampleTiming timing, FftEngine& fft)
+    : batches_((entries + kLanes - 1) / kLanes), entries_(entries) {
   for (std::size_t entry = 0; entry < entries; ++entry) {
     load_twisted_template(patterns, entry, timing, fft.twist(), fft.work());
     fft.transform();

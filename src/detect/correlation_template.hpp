@@ -14,7 +14,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "calls/pattern_table.hpp"
@@ -44,13 +43,14 @@ void load_twisted_template(const calls::PatternTable& patterns, std::size_t entr
 
 // The transformed templates P of the first `entries` patterns, four entries
 // to a lane buffer (entry e in batch e / 4, lane e % 4; unused lanes zero).
-// They do not depend on the peak, so they are kept while the patterns and
-// the timing stay the same.
+// They depend on neither the peak nor the file: built once at start-up.
 class TemplateBank {
  public:
-  // Rebuilds (using the engine's work buffer) only when something changed.
-  void prepare(const calls::PatternTable& patterns, std::size_t entries, SampleTiming timing,
+  TemplateBank() = default;  // no templates
+  // Uses the engine's work buffer.
+  TemplateBank(const calls::PatternTable& patterns, std::size_t entries, SampleTiming timing,
                FftEngine& fft);
+
   std::size_t size() const { return entries_; }
   std::size_t batches() const { return batches_.size(); }
   const LaneBuffer& batch(std::size_t index) const { return batches_[index]; }
@@ -58,9 +58,6 @@ class TemplateBank {
  private:
   std::vector<LaneBuffer> batches_;
   std::size_t entries_ = 0;
-  std::string patterns_;  // the chips the spectra were built from
-  SampleTiming timing_;
-  bool built_ = false;
 };
 
 struct LaneScratch {

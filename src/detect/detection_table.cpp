@@ -178,9 +178,9 @@ std::string DetectionTable::make_row(const Detection& detection, const spectrum:
   return row;
 }
 
-void DetectionTable::add(const Detection& detection, const spectrum::TimeSpan& span,
-                         const Settings& settings, Console& console) {
-  std::string row = make_row(detection, span);
+MergedDetection DetectionTable::add(const Detection& detection, const spectrum::TimeSpan& span,
+                                    const Settings& settings, Console& console) {
+  const std::string row = make_row(detection, span);
   console.line_end();
   console.write(row);
   console.line_end();
@@ -194,15 +194,17 @@ void DetectionTable::add(const Detection& detection, const spectrum::TimeSpan& s
     const std::int32_t dt_s =
         new_seconds - seconds_of_day(stored) + 86400 * day_difference(row, stored);
     if (same_event(row, stored, dt_s, settings)) {
-      if (new_score > stored_score(stored)) rows_[i] = std::move(row);
-      return;
+      if (!(new_score > stored_score(stored))) return {MergeOutcome::Folded, row};
+      rows_[i] = row;
+      return {MergeOutcome::Replaced, row};
     }
     if (dt_s > 0) {
-      rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(row));
-      return;
+      rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(i) + 1, row);
+      return {MergeOutcome::Added, row};
     }
   }
-  rows_.insert(rows_.begin(), std::move(row));
+  rows_.insert(rows_.begin(), row);
+  return {MergeOutcome::Added, row};
 }
 
 void DetectionTable::show_and_write(const Settings& settings,

@@ -26,6 +26,20 @@ struct Detection {
   float peakdb = 0.0f;        // [dB] peak margin
 };
 
+// What merging a detection did to the table.
+enum class MergeOutcome {
+  Added,     // a new row
+  Replaced,  // the row of the same event gave way to this stronger detection
+  Folded,    // an event already in the table: nothing changed
+};
+
+// A detection as merged: its 80-character row (columns 1-76 are what the
+// table shows) and what it did.
+struct MergedDetection {
+  MergeOutcome outcome = MergeOutcome::Added;
+  std::string row;
+};
+
 // The detections of the run: rows of exactly 80 characters, oldest first,
 // one row per event.
 class DetectionTable {
@@ -34,8 +48,8 @@ class DetectionTable {
   static std::string make_row(const Detection& detection, const spectrum::TimeSpan& span);
 
   // Echoes the row on the console and merges it into the table.
-  void add(const Detection& detection, const spectrum::TimeSpan& span, const Settings& settings,
-           Console& console);
+  MergedDetection add(const Detection& detection, const spectrum::TimeSpan& span,
+                      const Settings& settings, Console& console);
 
   // Header on row 5, the rows below it, and "detected.txt" rewritten;
   // empties the table afterwards when outxpeak > 0.

@@ -8,7 +8,7 @@
 namespace wexa::detect {
 namespace {
 
-constexpr int kPeakFloat = 1024;  // float index of the peak record's real part
+constexpr int kPeakFloat = kBlockFloats / 2;  // float index of the peak record's real part
 
 }  // namespace
 

@@ -12,11 +12,9 @@
 #include <cstdint>
 #include <span>
 
-namespace wexa::detect {
+#include "detect/float_block.hpp"
 
-inline constexpr int kBlockFloats = 2048;
-using FloatBlock = std::span<float, kBlockFloats>;
-using ConstFloatBlock = std::span<const float, kBlockFloats>;
+namespace wexa::detect {
 
 // The line's bins [lo, hi] relative to the peak record: -512 <= lo <= 0 <= hi <= 511.
 struct Band {

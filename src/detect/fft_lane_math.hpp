@@ -14,7 +14,10 @@ namespace wexa::detect::lanes {
 
 inline constexpr int kLanes = 4;
 
-#if defined(__GNUC__)
+// GCC and Clang vector extensions: every preset builds with one of them.
+#if !defined(__GNUC__)
+#error "the lanes need the GCC or Clang vector extensions"
+#endif
 
 using F4 = float __attribute__((vector_size(16)));
 using I4 = std::int32_t __attribute__((vector_size(16)));
@@ -30,45 +33,6 @@ inline I4 select(I4 mask, I4 yes, I4 no) { return mask ? yes : no; }
 inline F4 larger_of(F4 a, F4 b) { return _mm_max_ps(a, b); }
 #else
 inline F4 larger_of(F4 a, F4 b) { return a > b ? a : b; }
-#endif
-
-#else
-
-template <typename T>
-struct Lanes {
-  T v[kLanes];
-  T operator[](int i) const { return v[i]; }
-  T& operator[](int i) { return v[i]; }
-  friend Lanes operator+(Lanes a, Lanes b) {
-    for (int i = 0; i < kLanes; ++i) a.v[i] = a.v[i] + b.v[i];
-    return a;
-  }
-  friend Lanes operator-(Lanes a, Lanes b) {
-    for (int i = 0; i < kLanes; ++i) a.v[i] = a.v[i] - b.v[i];
-    return a;
-  }
-  friend Lanes operator*(Lanes a, Lanes b) {
-    for (int i = 0; i < kLanes; ++i) a.v[i] = a.v[i] * b.v[i];
-    return a;
-  }
-};
-using F4 = Lanes<float>;
-using I4 = Lanes<std::int32_t>;
-
-inline F4 splat(float x) { return {x, x, x, x}; }
-inline I4 splat_int(std::int32_t x) { return {x, x, x, x}; }
-inline I4 greater(F4 a, F4 b) {
-  I4 mask;
-  for (int i = 0; i < kLanes; ++i) mask[i] = a[i] > b[i] ? -1 : 0;
-  return mask;
-}
-template <typename V>
-V select(I4 mask, V yes, V no) {
-  for (int i = 0; i < kLanes; ++i) yes[i] = mask[i] != 0 ? yes[i] : no[i];
-  return yes;
-}
-inline F4 larger_of(F4 a, F4 b) { return select(greater(a, b), a, b); }
-
 #endif
 
 inline F4 load(const float* p) {

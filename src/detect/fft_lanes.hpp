@@ -15,7 +15,7 @@
 
 namespace wexa::detect {
 
-inline constexpr int kLaneFloats = FftEngine::kFloats * lanes::kLanes;
+inline constexpr int kLaneFloats = kBlockFloats * lanes::kLanes;
 using LaneBuffer = std::array<float, kLaneFloats>;
 
 // Position k, lane l: the float index of its real part (the imaginary part follows 4 later).

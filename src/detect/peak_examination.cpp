@@ -39,19 +39,25 @@ float transform_envelope(Band band, CorrelationBuffers& buffers, FftEngine& fft)
   return bandgain;
 }
 
-}  // namespace
+// The values that describe a peak before its envelope is looked at.
+struct PeakValues {
+  double peakfreq_hz = 0.0;
+  float peakdb = 0.0f;     // [dB] margin over the local noise
+  float peakbw_hz = 0.0f;  // [Hz] (hi - lo) * df
+};
 
-PeakValues peak_values(const spectrum::PeakList& peaks, std::size_t index, std::int32_t nrec,
+PeakValues peak_values(const spectrum::Candidate& peak, std::int32_t nrec,
                        const Settings& settings) {
   PeakValues values;
-  values.peakfreq_hz =
-      spectrum::bin_frequency(peaks.peakbin[index], nrec, settings.fc, settings.df);
-  values.peakdb = to_float(10.0 * log10_via_ln(peaks.peakmargin[index]));
-  const auto width_bins = static_cast<std::int16_t>(peaks.peakhi[index] - peaks.peaklo[index]);
+  values.peakfreq_hz = spectrum::bin_frequency(peak.bin, nrec, settings.fc, settings.df);
+  values.peakdb = to_float(10.0 * log10_via_ln(peak.margin));
+  const auto width_bins = static_cast<std::int16_t>(peak.hi - peak.lo);
   values.peakbw_hz = to_float(static_cast<double>(width_bins) * settings.df);
   return values;
 }
 
+// Every template of `templates` against V, in call order; an equal score
+// keeps the earlier call.
 BestCall find_best_call(const TemplateBank& templates, ConstFloatBlock envelope_spectrum,
                         SampleTiming timing, float starttime_h, const FftEngine& engine,
                         LaneScratch& scratch) {
@@ -72,22 +78,21 @@ BestCall find_best_call(const TemplateBank& templates, ConstFloatBlock envelope_
   return best;
 }
 
+}  // namespace
+
 PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                          spectrum::SpectrumStore& store, FftEngine& fft,
                          CorrelationBuffers& buffers, DetectionTable& table, Console& console) {
   const Settings& settings = context.settings;
-  const spectrum::PeakList& peaks = context.peaks;
+  const spectrum::Candidate& peak = context.peaks[index];
   const SampleTiming timing = sample_timing(settings.opspeed, settings.df);
-  buffers.templates.prepare(context.patterns,
-                            std::min(context.calls.size(), context.patterns.size()), timing, fft);
-  const PeakValues values = peak_values(peaks, index, store.nrec(), settings);
+  const PeakValues values = peak_values(peak, store.nrec(), settings);
   const int peak_number = static_cast<int>(index) + 1;
   show_progress_line(console, peak_number, values.peakfreq_hz, values.peakdb, values.peakbw_hz);
 
-  store.read_block(block_start(peaks.peakbin[index]), buffers.block);
-  const float bandgain =
-      transform_envelope(clamp_band(peaks.peaklo[index], peaks.peakhi[index]), buffers, fft);
-  if (peak_number == settings.outxpeak) write_outx(context.folder.file(kOutx), fft.work());
+  store.read_block(block_start(peak.bin), buffers.block);
+  const float bandgain = transform_envelope(clamp_band(peak.lo, peak.hi), buffers, fft);
+  if (peak_number == settings.outxpeak) write_outx(context.outx_file, fft.work());
   store_envelope_spectrum(fft.work(), buffers.spec2);
   const SnrEstimate snr =
       estimate_snr(buffers.spec2, values.peakbw_hz, settings.opspeed, settings.snroffset);
@@ -96,9 +101,9 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                                values.peakbw_hz, snr.ptotal, snr.plow, snr.pnoise, snr.snrdb});
   }
 
-  const BestCall best = find_best_call(buffers.templates, buffers.spec2, timing,
+  const BestCall best = find_best_call(context.templates, buffers.spec2, timing,
                                        context.span.starttime, fft, buffers.lanes);
-  PeakOutcome outcome{PeakVerdict::BelowThreshold, best, snr};
+  PeakOutcome outcome{PeakVerdict::BelowThreshold, best, snr, std::nullopt};
   const bool reported = best.score_db > settings.thresholddbcor || settings.verbose > 2;
   if (!reported) return outcome;
   // An all-zero band leaves nothing but undefined values to show.
@@ -120,27 +125,23 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
   detection.bestscore = best.score_db;
   detection.peakdb = values.peakdb;
   if (!all_finite(detection)) return outcome;
-  table.add(detection, context.span, settings, console);
+  outcome.merged = table.add(detection, context.span, settings, console);
   outcome.verdict = PeakVerdict::Detected;
   return outcome;
 }
 
 bool key_test(Console& console) { return console.take_key() == "q"; }
 
-bool process_peaks(const PeakContext& context, spectrum::SpectrumStore& store, FftEngine& fft,
-                   CorrelationBuffers& buffers, DetectionTable& table, Console& console) {
-  const spectrum::PeakList& peaks = context.peaks;
-  const std::size_t slots = std::min(
-      {peaks.peakbin.size(), peaks.peakmargin.size(), peaks.peaklo.size(), peaks.peakhi.size()});
-  const std::size_t count = std::min<std::size_t>(std::max<int>(peaks.npeaks, 0), slots);
-  bool stop_requested = false;
-  for (std::size_t index = 0; index < count && !stop_requested; ++index) {
-    examine_peak(context, index, store, fft, buffers, table, console);
-    stop_requested = key_test(console);
+PeakLoopResult process_peaks(const PeakContext& context, spectrum::SpectrumStore& store,
+                             FftEngine& fft, CorrelationBuffers& buffers, DetectionTable& table,
+                             Console& console) {
+  PeakLoopResult result;
+  for (std::size_t index = 0; index < context.peaks.size() && !result.stop_requested; ++index) {
+    PeakOutcome outcome = examine_peak(context, index, store, fft, buffers, table, console);
+    if (outcome.merged) result.detections.push_back(std::move(*outcome.merged));
+    result.stop_requested = key_test(console);
   }
-  table.show_and_write(context.settings, context.folder.file(kDetected), console);
-  store.close();
-  return stop_requested;
+  return result;
 }
 
 }  // namespace wexa::detect

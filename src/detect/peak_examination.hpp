@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "calls/call_table.hpp"
 #include "calls/pattern_table.hpp"
@@ -17,7 +19,6 @@
 #include "detect/snr_estimate.hpp"
 #include "io/console.hpp"
 #include "io/settings.hpp"
-#include "io/work_folder.hpp"
 #include "spectrum/peak_list.hpp"
 #include "spectrum/spectrum_store.hpp"
 #include "spectrum/time_span.hpp"
@@ -26,31 +27,20 @@ namespace wexa::detect {
 
 // Working arrays created once at start-up and reused for every peak.
 struct CorrelationBuffers {
-  std::array<float, kBlockFloats> block{};  // records around the peak
-  std::array<float, kBlockFloats> spec2{};  // narrow-band spectrum, then envelope spectrum V
-  LaneScratch lanes;                        // four calls' cross spectra and their transforms
-  TemplateBank templates;                   // built at the first file
+  BlockArray block{};  // records around the peak
+  BlockArray spec2{};  // narrow-band spectrum, then envelope spectrum V
+  LaneScratch lanes;   // four calls' cross spectra and their transforms
 };
 
 // What one file's correlation reads.
 struct PeakContext {
   const Settings& settings;
   const calls::CallTable& calls;
-  const calls::PatternTable& patterns;
+  const TemplateBank& templates;  // of the calls, in call order
   const spectrum::PeakList& peaks;
   const spectrum::TimeSpan& span;
-  const WorkFolder& folder;  // "outx.txt" and "detected.txt" are written here
+  std::filesystem::path outx_file;  // written for peak number outxpeak
 };
-
-// The values that describe a peak before its envelope is looked at.
-struct PeakValues {
-  double peakfreq_hz = 0.0;
-  float peakdb = 0.0f;     // [dB] margin over the local noise
-  float peakbw_hz = 0.0f;  // [Hz] (peakhi - peaklo) * df
-};
-
-PeakValues peak_values(const spectrum::PeakList& peaks, std::size_t index, std::int32_t nrec,
-                       const Settings& settings);
 
 // The best call of the list for one envelope spectrum. Without a call that
 // scored above -1 dB (an empty list, say) `call` stays empty.
@@ -59,12 +49,6 @@ struct BestCall {
   std::optional<std::size_t> call;  // call table index
   float start_h = 0.0f;             // [h] start of its transmission
 };
-
-// Every template of `templates` against V, in call order; an equal score
-// keeps the earlier call.
-BestCall find_best_call(const TemplateBank& templates, ConstFloatBlock envelope_spectrum,
-                        SampleTiming timing, float starttime_h, const FftEngine& engine,
-                        LaneScratch& scratch);
 
 enum class PeakVerdict {
   Detected,        // reported and merged into the detection table
@@ -76,11 +60,11 @@ struct PeakOutcome {
   PeakVerdict verdict = PeakVerdict::NothingToShow;
   BestCall best;
   SnrEstimate snr;
+  std::optional<MergedDetection> merged;  // with a detection
 };
 
-// Examines peak `index` of the list (index < npeaks and every slot of the
-// list): progress line, optional "outx.txt" and detail line, and the
-// detection when there is one.
+// Examines peak `index` of the list (index < its size): progress line, optional "outx.txt" and
+// detail line, and the detection when there is one.
 PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                          spectrum::SpectrumStore& store, FftEngine& fft,
                          CorrelationBuffers& buffers, DetectionTable& table, Console& console);
@@ -88,10 +72,15 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
 // Takes one pending key; true when it was "q", the request to stop.
 bool key_test(Console& console);
 
-// Runs every peak of `context.peaks` (until "q" is taken), then shows the
-// detection table, rewrites "detected.txt" and closes the store. True when
-// "q" stopped it.
-bool process_peaks(const PeakContext& context, spectrum::SpectrumStore& store, FftEngine& fft,
-                   CorrelationBuffers& buffers, DetectionTable& table, Console& console);
+// What the peaks of one file leave for the driver to act on.
+struct PeakLoopResult {
+  bool stop_requested = false;              // "q" was taken
+  std::vector<MergedDetection> detections;  // this file's, in peak order
+};
+
+// Examines every peak of `context.peaks`, strongest first, until "q" is taken.
+PeakLoopResult process_peaks(const PeakContext& context, spectrum::SpectrumStore& store,
+                             FftEngine& fft, CorrelationBuffers& buffers, DetectionTable& table,
+                             Console& console);
 
 }  // namespace wexa::detect

@@ -26,12 +26,12 @@ void show_progress_line(Console& console, int peak_number, double peakfreq, floa
   console.put_cursor(std::nullopt, 1);
 }
 
-void write_outx(const std::filesystem::path& file, std::span<const float, 2048> work) {
+void write_outx(const std::filesystem::path& file, ConstFloatBlock work) {
   std::string text;
-  text.reserve(1024 * 32);
-  for (std::size_t n = 0; n < 1024; ++n) {
-    text += format::print_float(work[2 * n]);
-    text += format::print_float(work[2 * n + 1]);
+  text.reserve(kBlockPositions * 32);
+  for (std::size_t n = 0; n < kBlockPositions; ++n) {
+    text += format::float_text(work[2 * n]);
+    text += format::float_text(work[2 * n + 1]);
     text += kLineEnd;
   }
   write_file(file, text);
@@ -44,10 +44,10 @@ void show_detail_line(Console& console, const DetailValues& values) {
       format::format_fields("## ######.###Hz ##.#dB ###mHz",
                             {values.peak_index + 1, values.peakfreq, values.peakdb, millihertz}));
   constexpr double kScale = 1024.0 * 1024.0;
-  console.write(format::print_double(static_cast<double>(values.ptotal) * kScale));
-  console.write(format::print_double(static_cast<double>(values.plow) * kScale));
-  console.write(format::print_double(static_cast<double>(values.pnoise) * kScale * 1015.0));
-  console.write(format::print_float(values.snrdb));
+  console.write(format::double_text(static_cast<double>(values.ptotal) * kScale));
+  console.write(format::double_text(static_cast<double>(values.plow) * kScale));
+  console.write(format::double_text(static_cast<double>(values.pnoise) * kScale * 1015.0));
+  console.write(format::float_text(values.snrdb));
   console.write("*");
   console.line_end();
   console.write(kBlankRow);

@@ -2,8 +2,8 @@
 // What the examination of one peak shows and dumps: the progress line, the
 // detail line and "outx.txt".
 #include <filesystem>
-#include <span>
 
+#include "detect/float_block.hpp"
 #include "io/console.hpp"
 
 namespace wexa::detect {
@@ -13,7 +13,7 @@ void show_progress_line(Console& console, int peak_number, double peakfreq, floa
                         float peakbw);
 
 // 1024 lines "re im" of the work buffer, CR LF, replacing `file`.
-void write_outx(const std::filesystem::path& file, std::span<const float, 2048> work);
+void write_outx(const std::filesystem::path& file, ConstFloatBlock work);
 
 struct DetailValues {
   int peak_index = 0;  // 0-based

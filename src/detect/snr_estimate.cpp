@@ -12,13 +12,12 @@ constexpr double kLeakage = 1.3e-5f;
 constexpr double kFarBias = 9.0f;
 constexpr float kNoRatioDb = -99.9f;
 
-constexpr double kNoisePositions = 1024 - 9;  // all but the nine low positions
+constexpr double kNoisePositions = kBlockPositions - 9;  // all but the nine low positions
 constexpr double kFarPositions = 42;
 
 }  // namespace
 
-SnrEstimate estimate_snr(std::span<const float, 2048> v, float peakbw_hz, float opspeed,
-                         float snroffset_db) {
+SnrEstimate estimate_snr(ConstFloatBlock v, float peakbw_hz, float opspeed, float snroffset_db) {
   SnrEstimate s;
   s.ptotal = accumulate_squares(v);
   // Positions -4 ... 4: floats 2040 ... 2047, then 0 ... 9.

@@ -2,7 +2,7 @@
 // Signal-to-noise estimate of a line from its envelope spectrum V (2048
 // floats, 1024 complex positions; position 0 is the envelope's mean, the
 // keying sits in the lowest positions, the highest frequencies are at 512).
-#include <span>
+#include "detect/float_block.hpp"
 
 namespace wexa::detect {
 
@@ -28,7 +28,7 @@ inline constexpr float kFarNoiseRatio = 2000.0f;
 
 // `peakbw_hz` [Hz] the line's width, `opspeed` the Opera speed factor,
 // `snroffset_db` [dB] added to a positive ratio's dB value.
-SnrEstimate estimate_snr(std::span<const float, 2048> envelope_spectrum, float peakbw_hz,
-                         float opspeed, float snroffset_db);
+SnrEstimate estimate_snr(ConstFloatBlock envelope_spectrum, float peakbw_hz, float opspeed,
+                         float snroffset_db);
 
 }  // namespace wexa::detect

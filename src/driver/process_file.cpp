@@ -22,12 +22,13 @@ void process_file(Station& station, Console& console, Platform& platform) {
   spectrum::CandidateList candidates = spectrum::search_peaks(store, settings);
   spectrum::select_peaks(candidates, settings, store.nrec(), console, station.peaks);
 
-  const detect::PeakContext context{settings,      station.calls, station.patterns,
-                                    station.peaks, intake.span,   work};
-  if (detect::process_peaks(context, store, station.fft, station.buffers, station.detections,
-                            console)) {
-    station.run.quitflag = 1;
-  }
+  const detect::PeakContext context{settings,      station.calls, station.templates,
+                                    station.peaks, intake.span,   work.file(kOutx)};
+  const detect::PeakLoopResult peaks = detect::process_peaks(
+      context, store, station.fft, station.buffers, station.detections, console);
+  station.detections.show_and_write(settings, work.file(kDetected), console);
+  store.close();
+  if (peaks.stop_requested) station.run.quitflag = true;
 }
 
 }  // namespace wexa

@@ -6,7 +6,7 @@
 namespace wexa {
 
 // One spectrum file, from its copy "fft.txt" to "detected.txt":
-// intake -> store -> peak search -> selection -> correlation and report.
+// intake -> store -> peak search -> selection -> peak examination -> table.
 void process_file(Station& station, Console& console, Platform& platform);
 
 }  // namespace wexa

@@ -1,5 +1,6 @@
 #include "driver/startup.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <variant>
 
@@ -11,6 +12,7 @@
 #include "driver/station.hpp"
 #include "driver/version.hpp"
 #include "driver/watch_loop.hpp"
+#include "io/text_file.hpp"
 
 namespace wexa {
 namespace {
@@ -20,7 +22,7 @@ std::string banner_text() {
          "  Opera beacon detector  (q quits)";
 }
 
-// The call list and its patterns, with the search-list line. False when a
+// The call list, its patterns and their templates, with the search-list line. False when a
 // callsign cannot be encoded: the program then ends.
 bool load_calls(Station& station, Console& console) {
   const auto home = calls::home_position(station.settings.myqth);
@@ -33,6 +35,9 @@ bool load_calls(Station& station, Console& console) {
     return false;
   }
   station.patterns = std::move(std::get<calls::PatternTable>(patterns));
+  station.templates = detect::TemplateBank(
+      station.patterns, std::min(station.calls.size(), station.patterns.size()),
+      detect::sample_timing(station.settings.opspeed, station.settings.df), station.fft);
   console.write_line(calls::search_list_text(station.calls));
   return true;
 }
@@ -43,8 +48,8 @@ int run_program(const CommandLine& line, const WorkFolder& work, Console& consol
                 Platform& platform) {
   console.clear();
   console.write_line(banner_text());
-  Settings settings =
-      read_settings(work.resolve(settings_file_name(line.name_words)), work.file(kDoneList));
+  Settings settings = read_settings(work.resolve(settings_file_name(line.name_words)));
+  if (settings.emptydirdone) write_file(work.file(kDoneList), "");
   // The peak list, the FFT tables and the work arrays are built here, once.
   auto station = std::make_unique<Station>(work, std::move(settings));
   if (!load_calls(*station, console)) return 0;

@@ -1,7 +1,12 @@
 #pragma once
 // Everything the run keeps, owned by main and handed to every step.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
 #include "calls/call_table.hpp"
 #include "calls/pattern_table.hpp"
+#include "detect/correlation_template.hpp"
 #include "detect/detection_table.hpp"
 #include "detect/fft_engine.hpp"
 #include "detect/peak_examination.hpp"
@@ -14,15 +19,18 @@ namespace wexa {
 
 struct Station {
   Station(WorkFolder work_folder, Settings run_settings)
-      : work(std::move(work_folder)), settings(std::move(run_settings)), peaks(settings.npm) {}
+      : work(std::move(work_folder)), settings(std::move(run_settings)) {
+    peaks.reserve(static_cast<std::size_t>(std::max<std::int16_t>(settings.npm, 0)));
+  }
 
   const WorkFolder work;
   const Settings settings;             // read once at start-up
   calls::CallTable calls;              // loaded once
   calls::PatternTable patterns;        // encoded once
+  detect::TemplateBank templates;      // of the patterns, built once they are encoded
   detect::FftEngine fft;               // tables and work buffer, built once
   detect::CorrelationBuffers buffers;  // per-peak work arrays, built once
-  spectrum::PeakList peaks;            // npm slots, overwritten per file
+  spectrum::PeakList peaks;            // room for npm, refilled per file
   detect::DetectionTable detections;   // grows over the run
   RunState run;
 };

@@ -7,6 +7,12 @@
 namespace wexa {
 namespace {
 
+// True when `name` is a whole line of the done list, byte for byte.
+bool is_done(const WorkFolder& work, const std::string& name) {
+  const auto lines = read_lines(work.file(kDoneList));
+  return std::find(lines.begin(), lines.end(), name) != lines.end();
+}
+
 void take_new_file(WatchContext& context, const std::string& name,
                    const std::function<void()>& process_file) {
   if (is_done(context.work, name)) return;
@@ -27,28 +33,23 @@ void run_pass(WatchContext& context, const std::function<void()>& process_file, 
       context.work.resolve(context.settings.sourcepath + context.settings.pattern), listing);
   context.console.put_cursor(1, 1);
   for (const std::string& name : read_lines(listing)) {
-    if (context.run.quitflag != 0) break;
+    if (context.run.quitflag) break;
     take_new_file(context, name, process_file);
   }
   if (mode == WatchMode::OnePass) {
-    context.run.quitflag = 1;
-  } else if (context.run.quitflag == 0 && context.settings.sleeptime > 0.0f) {
+    context.run.quitflag = true;
+  } else if (!context.run.quitflag && context.settings.sleeptime > 0.0f) {
     context.platform.wait_seconds(context.settings.sleeptime);
   }
   // One key per pass, also when a stop is already requested.
-  if (context.console.take_key() == "q") context.run.quitflag = 1;
+  if (context.console.take_key() == "q") context.run.quitflag = true;
 }
 
 }  // namespace
 
-bool is_done(const WorkFolder& work, const std::string& name) {
-  const auto lines = read_lines(work.file(kDoneList));
-  return std::find(lines.begin(), lines.end(), name) != lines.end();
-}
-
 void run_watch_loop(WatchContext context, const std::function<void()>& process_file,
                     WatchMode mode) {
-  while (context.run.quitflag == 0) run_pass(context, process_file, mode);
+  while (!context.run.quitflag) run_pass(context, process_file, mode);
 }
 
 }  // namespace wexa

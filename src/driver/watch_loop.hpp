@@ -29,7 +29,4 @@ enum class WatchMode {
 void run_watch_loop(WatchContext context, const std::function<void()>& process_file,
                     WatchMode mode);
 
-// True when `name` is a whole line of the done list, byte for byte.
-bool is_done(const WorkFolder& work, const std::string& name);
-
 }  // namespace wexa

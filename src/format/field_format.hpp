@@ -18,13 +18,13 @@ namespace wexa::format {
 // exactly to double) or a double.
 class FieldValue {
  public:
-  enum class Kind { Integer, Float, Double };
+  enum class Kind { Integer, Real };
 
   FieldValue(int value) : kind_(Kind::Integer), integer_(value) {}
   FieldValue(long value) : kind_(Kind::Integer), integer_(value) {}
   FieldValue(long long value) : kind_(Kind::Integer), integer_(value) {}
-  FieldValue(float value) : kind_(Kind::Float), real_(value) {}
-  FieldValue(double value) : kind_(Kind::Double), real_(value) {}
+  FieldValue(float value) : kind_(Kind::Real), real_(value) {}
+  FieldValue(double value) : kind_(Kind::Real), real_(value) {}
 
   Kind kind() const { return kind_; }
   std::int64_t integer() const { return integer_; }

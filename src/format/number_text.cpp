@@ -35,8 +35,4 @@ std::string double_text(double value) { return general_text(value, 16); }
 
 std::string print_int(std::int64_t value) { return int_text(value) + ' '; }
 
-std::string print_float(float value) { return float_text(value); }
-
-std::string print_double(double value) { return double_text(value); }
-
 }  // namespace wexa::format

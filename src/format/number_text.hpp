@@ -6,8 +6,8 @@
 //   float_text(12000.385f) == " 12000.38"  ("% .7g", trailing "." removed)
 //   double_text(0.1)       == " 0.1"       ("% .16g")
 //
-// The print_* forms are what "Print a number" writes: an integer is followed
-// by one blank, a float or double by nothing, so " 1.5-2.25" runs together.
+// Printed numbers run together: print_int follows an integer with one blank,
+// a float or double text is followed by nothing, so " 5  1.5-2.25".
 #include <cstdint>
 #include <string>
 
@@ -18,7 +18,5 @@ std::string float_text(float value);
 std::string double_text(double value);
 
 std::string print_int(std::int64_t value);
-std::string print_float(float value);
-std::string print_double(double value);
 
 }  // namespace wexa::format

@@ -2,24 +2,20 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <system_error>
 #include <vector>
+
+#include "io/file_handle.hpp"
 
 namespace wexa {
 namespace {
 
 constexpr std::size_t kCopyBufferBytes = 1 << 20;
 
-struct Closer {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, Closer>;
-
 // Opens `file` for overwriting in place, creating it when missing.
-File open_for_overwrite(const std::filesystem::path& file) {
-  File opened(std::fopen(file.string().c_str(), "r+b"));
-  if (!opened) opened.reset(std::fopen(file.string().c_str(), "wb"));
+FileHandle open_for_overwrite(const std::filesystem::path& file) {
+  FileHandle opened = open_file(file, "r+b");
+  if (!opened) opened = open_file(file, "wb");
   return opened;
 }
 
@@ -38,7 +34,7 @@ std::int64_t copy_contents(std::FILE* in, std::FILE* out) {
 }  // namespace
 
 bool copy_whole(const std::filesystem::path& from, const std::filesystem::path& to) {
-  File in(std::fopen(from.string().c_str(), "rb"));
+  FileHandle in = open_file(from, "rb");
   if (!in) return false;
 
   std::filesystem::path partial = to;
@@ -46,11 +42,11 @@ bool copy_whole(const std::filesystem::path& from, const std::filesystem::path& 
   std::error_code error;
   // The old copy lends its blocks to the new one.
   std::filesystem::rename(to, partial, error);
-  File out = open_for_overwrite(partial);
+  FileHandle out = open_for_overwrite(partial);
   bool whole = false;
   if (out) {
     const std::int64_t copied = copy_contents(in.get(), out.get());
-    const bool closed = std::fclose(out.release()) == 0;
+    const bool closed = close_file(out);
     if (copied >= 0 && closed) {
       std::filesystem::resize_file(partial, static_cast<std::uintmax_t>(copied), error);
       if (!error) std::filesystem::rename(partial, to, error);

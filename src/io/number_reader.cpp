@@ -1,20 +1,17 @@
 #include "io/number_reader.hpp"
 
-#include <charconv>
 #include <cmath>
-#include <string>
+
+#include "format/ascii.hpp"
+#include "format/number_prefix.hpp"
 
 namespace wexa {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 int digit_value(char c) {
-  c = lower(c);
-  if (is_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  c = ascii::to_lower(c);
+  if (ascii::is_digit(c)) return c - '0';
+  if (ascii::is_lower(c)) return c - 'a' + 10;
   return 99;
 }
 
@@ -29,47 +26,6 @@ double read_radix(std::string_view digits, int base) {
   return value;
 }
 
-// The longest prefix of the form [sign] digits [. digits] [(e|d) [sign] digits].
-double read_decimal(std::string_view text) {
-  std::string number;
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    if (text[i] == '-') number.push_back('-');
-    ++i;
-  }
-  bool any_digit = false;
-  while (i < text.size() && is_digit(text[i])) {
-    number.push_back(text[i++]);
-    any_digit = true;
-  }
-  if (i < text.size() && text[i] == '.') {
-    number.push_back(text[i++]);
-    while (i < text.size() && is_digit(text[i])) {
-      number.push_back(text[i++]);
-      any_digit = true;
-    }
-  }
-  if (!any_digit) return 0.0;
-  if (i < text.size() && (lower(text[i]) == 'e' || lower(text[i]) == 'd')) {
-    std::size_t j = i + 1;
-    std::string exponent = "e";
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent.push_back(text[j++]);
-    const std::size_t digits_start = j;
-    while (j < text.size() && is_digit(text[j])) exponent.push_back(text[j++]);
-    if (j > digits_start) number += exponent;
-  }
-  double value = 0.0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Too large or too small for a double: the nearest limit.
-    const bool tiny = number.find("e-") != std::string::npos;
-    const bool negative = number.front() == '-';
-    value = tiny ? 0.0 : HUGE_VAL;
-    if (negative) value = -value;
-  }
-  return value;
-}
-
 }  // namespace
 
 double read_number(std::string_view text) {
@@ -77,7 +33,7 @@ double read_number(std::string_view text) {
   if (start == std::string_view::npos) return 0.0;
   text.remove_prefix(start);
   if (text.size() >= 2 && text[0] == '&') {
-    switch (lower(text[1])) {
+    switch (ascii::to_lower(text[1])) {
       case 'h':
         return read_radix(text.substr(2), 16);
       case 'o':
@@ -88,7 +44,7 @@ double read_number(std::string_view text) {
         return 0.0;
     }
   }
-  return read_decimal(text);
+  return format::read_number_prefix<double>(text).value;
 }
 
 std::int16_t to_int16(double value) {

@@ -1,8 +1,7 @@
 #pragma once
-// The number reader of the settings file: blanks skipped, optional sign,
-// digits with an optional point, optional exponent after "e" or "d";
-// "&h", "&o", "&b" prefixes for hexadecimal, octal and binary integers;
-// whatever follows is ignored; no number gives 0.
+// The number reader of the settings file: blanks skipped, then a decimal
+// number (format/number_prefix.hpp) or an integer after "&h", "&o", "&b" in
+// hexadecimal, octal or binary; whatever follows is ignored; no number gives 0.
 #include <cstdint>
 #include <string_view>
 

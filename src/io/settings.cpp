@@ -6,6 +6,7 @@
 #include <thread>
 #include <variant>
 
+#include "format/ascii.hpp"
 #include "io/number_reader.hpp"
 #include "io/text_file.hpp"
 #include "io/work_folder.hpp"
@@ -52,14 +53,6 @@ constexpr std::array kKeys{
 };
 
 constexpr std::string_view kEmptyDoneList = "emptydirdone";
-
-std::string lower_ascii(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return result;
-}
 
 // Text before the first ";", then before the first "'".
 std::string_view strip_comment(std::string_view line) {
@@ -127,16 +120,15 @@ std::string settings_file_name(const std::vector<std::string>& arguments) {
   return joined.empty() ? std::string(kSettingsFile) : joined;
 }
 
-void apply_settings_line(Settings& settings, std::string_view line,
-                         const std::filesystem::path& done_list) {
+void apply_settings_line(Settings& settings, std::string_view line) {
   line = strip_comment(line);
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return;
   // Keys match whatever their case; values keep theirs (paths, URLs, keys).
-  const std::string key = lower_ascii(line.substr(0, equals));
+  const std::string key = ascii::lowered(line.substr(0, equals));
   const std::string_view value = trim_blanks(line.substr(equals + 1));
   if (key == kEmptyDoneList) {
-    write_file(done_list, "");
+    settings.emptydirdone = true;
     return;
   }
   for (const Key& entry : kKeys) {
@@ -147,9 +139,9 @@ void apply_settings_line(Settings& settings, std::string_view line,
   }
 }
 
-Settings read_settings(const std::filesystem::path& file, const std::filesystem::path& done_list) {
+Settings read_settings(const std::filesystem::path& file) {
   Settings settings;
-  for (const std::string& line : read_lines(file)) apply_settings_line(settings, line, done_list);
+  for (const std::string& line : read_lines(file)) apply_settings_line(settings, line);
   derive_settings(settings);
   return settings;
 }

@@ -6,7 +6,7 @@
 //   ; comment                 ' also a comment
 //   sourcepath=/data/spectra/ ; text values keep their case
 //   npm=30                    numbers: 12.5 -> 12, &h1F, 1d3, junk after ignored
-//   emptydirdone=             an action: empties dirdone.txt, every time it occurs
+//   emptydirdone=             an action: start-up empties dirdone.txt
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -48,6 +48,9 @@ struct Settings {
   float df = 0.0f;         // [Hz] bin spacing sr/dec
   float snroffset = 0.0f;  // [dB]
   std::vector<std::int16_t> lorangrilist;
+
+  // "emptydirdone=" occurred in the file: start-up empties dirdone.txt.
+  bool emptydirdone = false;
 };
 
 // The threads the `threads` setting asks for: at least 1, all cores for 0.
@@ -63,12 +66,11 @@ Settings default_settings();
 // program name): joined with one blank, or "wexa.ini" when that is empty.
 std::string settings_file_name(const std::vector<std::string>& arguments);
 
-// Applies one line of a settings file. `emptydirdone` empties `done_list`.
-void apply_settings_line(Settings& settings, std::string_view line,
-                         const std::filesystem::path& done_list);
+// Applies one line of a settings file; touches no file.
+void apply_settings_line(Settings& settings, std::string_view line);
 
 // Defaults, then every line of `file` (a missing file reads as empty), then
 // the derived values.
-Settings read_settings(const std::filesystem::path& file, const std::filesystem::path& done_list);
+Settings read_settings(const std::filesystem::path& file);
 
 }  // namespace wexa

@@ -1,22 +1,14 @@
 #include "io/text_file.hpp"
 
 #include <cstdio>
-#include <memory>
+
+#include "io/file_handle.hpp"
 
 namespace wexa {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr open(const std::filesystem::path& file, const char* mode) {
-  return FilePtr(std::fopen(file.string().c_str(), mode));
-}
-
 void put(const std::filesystem::path& file, std::string_view text, const char* mode) {
-  const auto out = open(file, mode);
+  const auto out = open_file(file, mode);
   if (out && !text.empty()) std::fwrite(text.data(), 1, text.size(), out.get());
 }
 
@@ -40,7 +32,7 @@ std::vector<std::string> split_lines(std::string_view text) {
 
 std::string read_file(const std::filesystem::path& file) {
   std::string text;
-  const auto in = open(file, "rb");
+  const auto in = open_file(file, "rb");
   if (!in) return text;
   char buffer[65536];
   std::size_t got = 0;

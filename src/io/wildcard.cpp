@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "format/ascii.hpp"
+
 namespace wexa {
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool match_from(std::string_view name, std::string_view pattern) {
   // Iterative glob with backtracking to the last "*": linear in practice.
@@ -14,7 +14,8 @@ bool match_from(std::string_view name, std::string_view pattern) {
   while (n < name.size()) {
     if (p < pattern.size() && pattern[p] == '?' && name[n] == '.') {
       ++p;  // "?" takes no dot: before one it matches nothing
-    } else if (p < pattern.size() && (pattern[p] == '?' || upper(pattern[p]) == upper(name[n]))) {
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || ascii::to_upper(pattern[p]) == ascii::to_upper(name[n]))) {
       ++n;
       ++p;
     } else if (p < pattern.size() && pattern[p] == '*') {
@@ -47,7 +48,8 @@ bool wildcard_match(std::string_view name, std::string_view pattern) {
 void sort_listing(std::vector<std::string>& names) {
   const auto folded_less = [](std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return static_cast<unsigned char>(upper(x)) < static_cast<unsigned char>(upper(y));
+      return static_cast<unsigned char>(ascii::to_upper(x)) <
+             static_cast<unsigned char>(ascii::to_upper(y));
     });
   };
   std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {

@@ -17,19 +17,7 @@ struct Candidate {
 // Ascending by bin.
 using CandidateList = std::vector<Candidate>;
 
-// npm slots, created once and overwritten from slot 0 for every file.
-struct PeakList {
-  explicit PeakList(int npm)
-      : peakmargin(npm > 0 ? npm : 0),
-        peakbin(npm > 0 ? npm : 0),
-        peaklo(npm > 0 ? npm : 0),
-        peakhi(npm > 0 ? npm : 0) {}
-
-  std::vector<float> peakmargin;
-  std::vector<std::int32_t> peakbin;
-  std::vector<std::int16_t> peaklo;
-  std::vector<std::int16_t> peakhi;
-  std::int16_t npeaks = 0;  // valid slots, strongest first
-};
+// The selected peaks of one file, strongest first, at most npm of them.
+using PeakList = std::vector<Candidate>;
 
 }  // namespace wexa::spectrum

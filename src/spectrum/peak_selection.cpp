@@ -97,15 +97,15 @@ Removal remove_near(CandidateList& candidates, std::size_t chosen, std::int64_t 
   return removal;
 }
 
-void show_selection(std::int16_t number, const Candidate& peak, const Settings& settings,
+void show_selection(std::size_t number, const Candidate& peak, const Settings& settings,
                     std::int32_t nrec, Removal removal, std::size_t left, Console& console) {
   const auto level_db = static_cast<float>(10.0 * std::log10(static_cast<double>(peak.margin)));
-  console.write(format::print_int(number) + format::print_int(peak.bin) +
-                format::print_double(bin_frequency(peak.bin, nrec, settings.fc, settings.df)) +
-                "Hz" + format::print_float(level_db) + "dB" +
+  console.write(format::print_int(static_cast<std::int64_t>(number)) + format::print_int(peak.bin) +
+                format::double_text(bin_frequency(peak.bin, nrec, settings.fc, settings.df)) +
+                "Hz" + format::float_text(level_db) + "dB" +
                 format::print_int(static_cast<std::int64_t>(removal.first)) +
                 format::print_int(static_cast<std::int64_t>(removal.last)) +
-                format::print_double(static_cast<double>(left)));
+                format::double_text(static_cast<double>(left)));
   console.line_end();
 }
 
@@ -113,30 +113,24 @@ void show_selection(std::int16_t number, const Candidate& peak, const Settings& 
 
 void select_peaks(CandidateList& candidates, const Settings& settings, std::int32_t nrec,
                   Console& console, PeakList& peaks) {
-  console.write(format::print_double(static_cast<double>(candidates.size())) + ">");
+  console.write(format::double_text(static_cast<double>(candidates.size())) + ">");
   drop_ignored(candidates, settings, nrec, console);
 
   // A negative spacing still removes the chosen entry, so no peak is taken twice.
   const std::int64_t spacing_bins = std::max<std::int64_t>(settings.minpeakspacing, 0);
-  const auto slots = std::min<std::size_t>(
-      static_cast<std::size_t>(std::max<std::int16_t>(settings.npm, 0)), peaks.peakbin.size());
-  peaks.npeaks = 0;
-  while (static_cast<std::size_t>(peaks.npeaks) < slots && !candidates.empty()) {
+  const auto npm = static_cast<std::size_t>(std::max<std::int16_t>(settings.npm, 0));
+  peaks.clear();
+  while (peaks.size() < npm && !candidates.empty()) {
     const std::size_t chosen = strongest(candidates);
     const Candidate peak = candidates[chosen];
-    const auto q = static_cast<std::size_t>(peaks.npeaks);
-    peaks.peakmargin[q] = peak.margin;
-    peaks.peakbin[q] = peak.bin;
-    peaks.peaklo[q] = peak.lo;
-    peaks.peakhi[q] = peak.hi;
     const Removal removal = remove_near(candidates, chosen, spacing_bins);
     if (settings.verbose > 1) {
-      show_selection(peaks.npeaks, peak, settings, nrec, removal, candidates.size(), console);
+      show_selection(peaks.size(), peak, settings, nrec, removal, candidates.size(), console);
     }
-    ++peaks.npeaks;
+    peaks.push_back(peak);
   }
 
-  console.write(format::print_int(peaks.npeaks) + "peaks found   ");
+  console.write(format::print_int(static_cast<std::int64_t>(peaks.size())) + "peaks found   ");
   console.line_end();
 }
 

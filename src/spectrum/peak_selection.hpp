@@ -20,10 +20,9 @@
 
 namespace wexa::spectrum {
 
-// Screens `candidates` (ascending by bin; emptied or thinned here) and fills
-// `peaks` from slot 0, strongest first; peaks.npeaks tells how many. nrec is the
-// store's record count, for the bin frequencies. An npm of 0 or below selects
-// nothing.
+// Screens `candidates` (ascending by bin; emptied or thinned here) and
+// refills `peaks`, strongest first. nrec is the store's record count, for the
+// bin frequencies. An npm of 0 or below selects nothing.
 void select_peaks(CandidateList& candidates, const Settings& settings, std::int32_t nrec,
                   Console& console, PeakList& peaks);
 

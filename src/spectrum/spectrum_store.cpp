@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 namespace wexa::spectrum {
 namespace {
@@ -37,9 +36,8 @@ double bin_frequency(std::int32_t bin, std::int32_t nrec, double fc, float df) {
 }
 
 StoreWriter::StoreWriter(const std::filesystem::path& file)
-    : path_(file), buffer_(kWriteBufferBytes) {
-  file_ = std::fopen(file.string().c_str(), "r+b");
-  if (file_ == nullptr) file_ = std::fopen(file.string().c_str(), "wb");
+    : path_(file), file_(open_file(file, "r+b")), buffer_(kWriteBufferBytes) {
+  if (file_ == nullptr) file_ = open_file(file, "wb");
   failed_ = file_ == nullptr;
 }
 
@@ -50,7 +48,8 @@ void StoreWriter::append_values(std::span<const float> values) {
     // The floats in memory are the store's bytes already.
     flush();
     const std::size_t bytes = values.size_bytes();
-    if (file_ != nullptr && bytes > 0 && std::fwrite(values.data(), 1, bytes, file_) != bytes) {
+    if (file_ != nullptr && bytes > 0 &&
+        std::fwrite(values.data(), 1, bytes, file_.get()) != bytes) {
       failed_ = true;
     }
     written_ += bytes;
@@ -64,7 +63,8 @@ void StoreWriter::append_values(std::span<const float> values) {
 }
 
 void StoreWriter::flush() {
-  if (file_ != nullptr && used_ > 0 && std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
+  if (file_ != nullptr && used_ > 0 &&
+      std::fwrite(buffer_.data(), 1, used_, file_.get()) != used_) {
     failed_ = true;
   }
   written_ += used_;
@@ -74,15 +74,13 @@ void StoreWriter::flush() {
 void StoreWriter::close() {
   if (file_ == nullptr) return;
   flush();
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
+  if (!close_file(file_)) failed_ = true;
   std::error_code error;
   std::filesystem::resize_file(path_, written_, error);
   if (error) failed_ = true;
 }
 
-SpectrumStore::SpectrumStore(const std::filesystem::path& file)
-    : file_(std::fopen(file.string().c_str(), "rb")) {
+SpectrumStore::SpectrumStore(const std::filesystem::path& file) : file_(open_file(file, "rb")) {
   if (file_ == nullptr) return;
   std::error_code error;
   const auto bytes = std::filesystem::file_size(file, error);
@@ -92,24 +90,6 @@ SpectrumStore::SpectrumStore(const std::filesystem::path& file)
   const auto records = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(bytes) / 8.0));
   nrec_ = records > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(records);
   rewind();
-}
-
-SpectrumStore::~SpectrumStore() { close(); }
-
-SpectrumStore::SpectrumStore(SpectrumStore&& other) noexcept { *this = std::move(other); }
-
-SpectrumStore& SpectrumStore::operator=(SpectrumStore&& other) noexcept {
-  if (this != &other) {
-    close();
-    file_ = std::exchange(other.file_, nullptr);
-    nrec_ = std::exchange(other.nrec_, 0);
-    sequential_record_ = other.sequential_record_;
-    buffer_ = std::move(other.buffer_);
-    next_ = other.next_;
-    filled_ = other.filled_;
-    bytes_ = std::move(other.bytes_);
-  }
-  return *this;
 }
 
 void SpectrumStore::rewind() {
@@ -127,8 +107,8 @@ void SpectrumStore::refill() {
   buffer_.resize(kReadRecords);
   bytes_.resize(kReadRecords * 8);
   std::size_t got = 0;
-  if (seek_to(file_, sequential_record_ * 8) == 0)
-    got = std::fread(bytes_.data(), 1, wanted * 8, file_);
+  if (seek_to(file_.get(), sequential_record_ * 8) == 0)
+    got = std::fread(bytes_.data(), 1, wanted * 8, file_.get());
   std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(got), bytes_.end(), 0);
   for (std::size_t r = 0; r < wanted; ++r) {
     buffer_[r] = {load_le(&bytes_[8 * r]), load_le(&bytes_[8 * r + 4])};
@@ -144,16 +124,14 @@ void SpectrumStore::read_block(std::int32_t first, std::span<float, kBlockFloats
       std::min<std::int64_t>(static_cast<std::int64_t>(first) + kBlockRecords, nrec_);
   if (file_ == nullptr || begin >= end) return;
   unsigned char bytes[kBlockFloats * 4];
-  if (seek_to(file_, begin * 8) != 0) return;
-  const std::size_t got = std::fread(bytes, 1, static_cast<std::size_t>(end - begin) * 8, file_);
+  if (seek_to(file_.get(), begin * 8) != 0) return;
+  const std::size_t got =
+      std::fread(bytes, 1, static_cast<std::size_t>(end - begin) * 8, file_.get());
   float* target = out.data() + 2 * (begin - first);
   for (std::size_t f = 0; f < got / 4; ++f) target[f] = load_le(&bytes[4 * f]);
   // The sequential reader repositions itself on its next refill.
 }
 
-void SpectrumStore::close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-}
+void SpectrumStore::close() { file_.reset(); }
 
 }  // namespace wexa::spectrum

@@ -7,11 +7,11 @@
 // 1.0 is stored as 00 00 80 3F. Bin k lies at fc + (k - nrec/2) * df [Hz].
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <span>
 #include <vector>
+
+#include "io/file_handle.hpp"
 
 namespace wexa::spectrum {
 
@@ -63,7 +63,7 @@ class StoreWriter {
   void flush();
 
   std::filesystem::path path_;
-  std::FILE* file_ = nullptr;
+  FileHandle file_;
   std::vector<unsigned char> buffer_;
   std::size_t used_ = 0;
   std::uintmax_t written_ = 0;  // [bytes] handed to the file so far
@@ -74,11 +74,6 @@ class StoreWriter {
 class SpectrumStore {
  public:
   explicit SpectrumStore(const std::filesystem::path& file);
-  ~SpectrumStore();
-  SpectrumStore(SpectrumStore&&) noexcept;
-  SpectrumStore& operator=(SpectrumStore&&) noexcept;
-  SpectrumStore(const SpectrumStore&) = delete;
-  SpectrumStore& operator=(const SpectrumStore&) = delete;
 
   std::int32_t nrec() const { return nrec_; }
 
@@ -100,7 +95,7 @@ class SpectrumStore {
  private:
   void refill();
 
-  std::FILE* file_ = nullptr;
+  FileHandle file_;
   std::int32_t nrec_ = 0;
   std::int64_t sequential_record_ = 0;  // next record to fetch from the file
   std::vector<Record> buffer_;

@@ -5,104 +5,32 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 
+#include "format/ascii.hpp"
 #include "format/fast_float_text.hpp"
+#include "format/number_prefix.hpp"
 
 namespace wexa::spectrum {
 namespace {
-
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr bool ends_field(char c) {
   return c == ',' || c == '\r' || c == '\n' || c == ' ' || c == '\t';
 }
 
-// True when [sign] digit follows at `p`: what makes an exponent valid.
-bool exponent_follows(const char* p, const char* last) {
-  if (p < last && (*p == '+' || *p == '-')) ++p;
-  return p < last && is_digit(*p);
-}
-
-// For a mantissa [first, last) (no sign) whose value is out of range: true
-// when it overflowed, false when it underflowed. Decided by the decimal order
-// of the first significant digit, which is >= 0 for every overflow and far
-// below 0 for every underflow.
-bool overflowed(const char* first, const char* last) {
-  long long integer_digits = 0;
-  long long first_significant = -1;  // index among all mantissa digits
-  long long digit_index = 0;
-  bool in_fraction = false;
-  const char* p = first;
-  for (; p < last; ++p) {
-    if (*p == '.') {
-      in_fraction = true;
-      continue;
-    }
-    if (!is_digit(*p)) break;
-    if (!in_fraction) ++integer_digits;
-    if (first_significant < 0 && *p != '0') first_significant = digit_index;
-    ++digit_index;
-  }
-  if (first_significant < 0) return false;
-  long long exponent = 0;
-  if (p < last) {  // at the exponent letter
-    ++p;
-    const bool negative = p < last && *p == '-';
-    if (p < last && (*p == '+' || *p == '-')) ++p;
-    for (; p < last && is_digit(*p); ++p) {
-      exponent = std::min(exponent * 10 + (*p - '0'), 1'000'000'000LL);
-    }
-    if (negative) exponent = -exponent;
-  }
-  return integer_digits - 1 - first_significant + exponent >= 0;
-}
-
 template <typename Real>
-struct Prefix {
-  Real value;
-  char* end;  // one past the numeric prefix; the field's start when there is none
-};
-
-// The value of the longest numeric prefix of [first, last). A D or d exponent
-// is rewritten to e in place, since from_chars knows only E and e.
-template <typename Real>
-Prefix<Real> parse_prefix(char* first, char* last) {
-  char* digits = first;
-  bool negative = false;
-  if (digits < last && (*digits == '+' || *digits == '-')) {
-    negative = *digits == '-';
-    ++digits;
-  }
-  // Checked here so that from_chars sees neither a second sign nor "inf"/"nan".
-  if (digits == last || !(is_digit(*digits) || *digits == '.')) return {Real{0}, first};
-  Real value{};
-  auto result = std::from_chars(digits, last, value);
-  if (result.ec == std::errc::invalid_argument) return {Real{0}, first};
-  char* end = const_cast<char*>(result.ptr);  // inside [digits, last], which is ours
-  if (end < last && (*end == 'D' || *end == 'd') && exponent_follows(end + 1, last)) {
-    *end = 'e';
-    result = std::from_chars(digits, last, value);
-    end = const_cast<char*>(result.ptr);
-  }
-  if (result.ec == std::errc::result_out_of_range) {
-    value = overflowed(digits, end) ? std::numeric_limits<Real>::infinity() : Real{0};
-  }
-  return {negative ? -value : value, end};
-}
-
-template <typename Real>
-struct NumberPrefix {
+struct NumberInBuffer {
   bool found = false;  // false: the general path decides
   Real value{};
   const char* end = nullptr;
 };
 
-// What std::from_chars gives for [first, last) when it finds a number in range;
-// floats of the common shape take the quick exact reader.
+// What std::from_chars gives for [first, last) when it finds a number in
+// range; floats of the common shape take the quick exact reader.
 template <typename Real>
-NumberPrefix<Real> number_prefix(const char* first, const char* last) {
+NumberInBuffer<Real> number_in_buffer(const char* first, const char* last) {
   if constexpr (std::is_same_v<Real, float>) {
     if (const auto fast = format::read_float_fast(first, last)) {
       return {true, fast->value, fast->end};
@@ -116,7 +44,7 @@ NumberPrefix<Real> number_prefix(const char* first, const char* last) {
 }  // namespace
 
 SpectrumText::SpectrumText(const std::filesystem::path& file, std::size_t buffer_bytes)
-    : file_(std::fopen(file.string().c_str(), "rb")),
+    : file_(open_file(file, "rb")),
       buffer_(std::max(buffer_bytes, 2 * kWindow) + 1, '\0'),
       eof_(file_ == nullptr) {}
 
@@ -233,8 +161,8 @@ Real SpectrumText::next_value() {
   pos_ = static_cast<std::size_t>(p - base);
   if (end - p < static_cast<std::ptrdiff_t>(kWindow)) return next_value_anywhere<Real>();
   const char mantissa = p[*p == '-' ? 1 : 0];
-  if (!(is_digit(mantissa) || mantissa == '.')) return next_value_anywhere<Real>();
-  const NumberPrefix<Real> number = number_prefix<Real>(p, p + kMaxFieldChars);
+  if (!(ascii::is_digit(mantissa) || mantissa == '.')) return next_value_anywhere<Real>();
+  const NumberInBuffer<Real> number = number_in_buffer<Real>(p, p + kMaxFieldChars);
   if (!number.found) return next_value_anywhere<Real>();
   const Real value = number.value;
   const char* q = number.end;
@@ -264,10 +192,9 @@ Real SpectrumText::next_value_anywhere() {
   skip_blanks();
   // The whole judged part of the field and the character behind it.
   ensure(kMaxFieldChars + 1);
-  char* first = buffer_.data() + pos_;
-  char* last = buffer_.data() + std::min(end_, pos_ + kMaxFieldChars);
-  const Prefix<Real> prefix = parse_prefix<Real>(first, last);
-  pos_ = static_cast<std::size_t>(prefix.end - buffer_.data());
+  const std::string_view field(buffer_.data() + pos_, std::min(end_ - pos_, kMaxFieldChars));
+  const format::NumberPrefix<Real> prefix = format::read_number_prefix<Real>(field);
+  pos_ += prefix.length;
   if (pos_ == end_ || !ends_field(buffer_[pos_])) skip_rest_of_field();
   consume_separator();
   return prefix.value;

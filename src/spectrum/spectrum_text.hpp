@@ -9,19 +9,18 @@
 // A field ends at a comma, a line end (CR LF, LF or a lone CR), a blank or tab,
 // or the end of the text. Blanks and tabs before a field are skipped; after a
 // blank or tab, a directly following comma or line end belongs to the same
-// separator. An empty field reads as 0. A value is the longest prefix of the
-// field of the form [sign] digits [. digits] [E|e|D|d [sign] digits] with at
-// least one mantissa digit; a field without such a prefix reads as 0. Values
-// too large for the type read as +-infinity, too small ones as +-0. A field is
-// judged on its first kMaxFieldChars characters.
+// separator. An empty field reads as 0. A value is the longest numeric prefix
+// of the field (format/number_prefix.hpp: [sign] digits [. digits]
+// [E|e|D|d [sign] digits]); a field without one reads as 0. A field is judged
+// on its first kMaxFieldChars characters.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
+
+#include "io/file_handle.hpp"
 
 namespace wexa::spectrum {
 
@@ -78,10 +77,6 @@ class SpectrumText {
   void close();
 
  private:
-  struct Closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-
   // [chars] what the fast path needs in the buffer: the judged part of a
   // field and a CR LF behind it.
   static constexpr std::size_t kWindow = kMaxFieldChars + 3;
@@ -111,7 +106,7 @@ class SpectrumText {
   void consume_separator();
   void consume_line_end();
 
-  std::unique_ptr<std::FILE, Closer> file_;
+  FileHandle file_;
   std::vector<char> buffer_;  // the characters read and the NUL behind them
   std::size_t pos_ = 0;       // next unread character
   std::size_t end_ = 0;       // one past the last character read so far

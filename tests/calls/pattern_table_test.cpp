@@ -32,9 +32,8 @@ TEST(PatternTable, EntriesInOrderWithTrailingBlank) {
   for (std::size_t k = 0; k < 3; ++k) {
     EXPECT_EQ(table.text()[240 * k + 239], ' ');
     EXPECT_EQ(table.chip(k, 239), ' ');
-    EXPECT_FALSE(table.chip_on(k, 239));
     EXPECT_EQ(table.chip(k, 0), '1');
-    EXPECT_TRUE(table.chip_on(k, 1));
+    EXPECT_EQ(table.chip(k, 1), '1');
   }
   EXPECT_EQ(search_list_text(calls), "Q1XYZ q1xyz Q0JQB ");
 }

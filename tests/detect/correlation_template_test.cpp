@@ -13,7 +13,7 @@
 namespace wexa::detect {
 namespace {
 
-using Floats = std::array<float, kBlockFloats>;
+using Floats = BlockArray;
 
 const SampleTiming kDefaultTiming = sample_timing(32.0f, 12000.385f / 25165824.0f);
 
@@ -70,12 +70,11 @@ TEST(CorrelationTemplateTest, TemplateIsHalfChipsTimesConjugateTwist) {
   }
 }
 
-TEST(CorrelationTemplateTest, BankHoldsTheTransformedTemplatesAndFollowsChanges) {
+TEST(CorrelationTemplateTest, BankHoldsTheTransformedTemplates) {
   FftEngine fft;
   calls::PatternTable patterns;
   for (unsigned seed = 1; seed <= 5; ++seed) patterns.append(test_pattern(seed));
-  TemplateBank bank;
-  bank.prepare(patterns, 5, kDefaultTiming, fft);
+  const TemplateBank bank(patterns, 5, kDefaultTiming, fft);
   ASSERT_EQ(bank.size(), 5u);
   ASSERT_EQ(bank.batches(), 2u);
   for (std::size_t entry = 0; entry < 5; ++entry) {
@@ -89,12 +88,7 @@ TEST(CorrelationTemplateTest, BankHoldsTheTransformedTemplatesAndFollowsChanges)
     }
   }
   EXPECT_EQ(bank.batch(1)[lane_index(7, 1)], 0.0f) << "unused lane";
-
-  const float before = bank.batch(0)[10];
-  bank.prepare(patterns, 1, sample_timing(16.0f, 12000.385f / 25165824.0f), fft);
-  EXPECT_EQ(bank.size(), 1u);
-  EXPECT_EQ(bank.batches(), 1u);
-  EXPECT_NE(bank.batch(0)[10], before);
+  EXPECT_EQ(TemplateBank(patterns, 0, kDefaultTiming, fft).batches(), 0u) << "no calls";
 }
 
 // Position 0 of the rotation table is exactly 1, so Z(0) = (re, im) puts
@@ -140,8 +134,7 @@ TEST(CorrelationTemplateTest, CorrelationPeaksAtTheLagOfTheTemplate) {
   FftEngine fft;
   calls::PatternTable patterns;
   for (unsigned seed = 1; seed <= 4; ++seed) patterns.append(test_pattern(seed));
-  TemplateBank bank;
-  bank.prepare(patterns, 4, kDefaultTiming, fft);
+  const TemplateBank bank(patterns, 4, kDefaultTiming, fft);
   const std::pair<std::size_t, int> cases[] = {{0, 0}, {1, 37}, {2, -20}, {3, 500}};
   for (const auto& [entry, lag] : cases) {
     // Envelope sample k (time starttime + k sampletime) sits at position (1024 - k) mod 1024.

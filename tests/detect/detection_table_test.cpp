@@ -164,8 +164,9 @@ Detection detection_of(const Spot& spot) {
   return d;
 }
 
-void add_spot(DetectionTable& table, const Spot& spot, const Settings& settings, Console& console) {
-  table.add(detection_of(spot), span_of(spot.date, spot.date), settings, console);
+MergedDetection add_spot(DetectionTable& table, const Spot& spot, const Settings& settings,
+                         Console& console) {
+  return table.add(detection_of(spot), span_of(spot.date, spot.date), settings, console);
 }
 
 // "date time call score" of every row, oldest first.
@@ -183,6 +184,7 @@ struct MergeCase {
   std::vector<Spot> existing;
   Spot added;
   std::vector<std::string> expected;
+  MergeOutcome outcome;
 };
 
 TEST(DetectionMergeTest, Cases) {
@@ -192,91 +194,114 @@ TEST(DetectionMergeTest, Cases) {
       {"same call 8 s later is the same event",
        {{"Q1AAA", 10000}},
        {"Q1AAA", 10008, 137500.0, 16.0f},
-       {"2014-03-07 02:46:48 Q1AAA 16.0dB"}},
+       {"2014-03-07 02:46:48 Q1AAA 16.0dB"},
+       MergeOutcome::Replaced},
       {"same call 8 s earlier is the same event",
        {{"Q1AAA", 10000}},
        {"Q1AAA", 9992, 137500.0, 16.0f},
-       {"2014-03-07 02:46:32 Q1AAA 16.0dB"}},
+       {"2014-03-07 02:46:32 Q1AAA 16.0dB"},
+       MergeOutcome::Replaced},
       {"same call 9 s later is a new row",
        {{"Q1AAA", 10000}},
        {"Q1AAA", 10009, 137500.0, 16.0f},
-       {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 02:46:49 Q1AAA 16.0dB"}},
+       {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 02:46:49 Q1AAA 16.0dB"},
+       MergeOutcome::Added},
       {"a weaker repeat is dropped",
        {{"Q1AAA", 10000}},
        {"Q1AAA", 10004, 137500.0, 14.0f},
-       {"2014-03-07 02:46:40 Q1AAA 15.0dB"}},
+       {"2014-03-07 02:46:40 Q1AAA 15.0dB"},
+       MergeOutcome::Folded},
       {"the margin counts a fifth",
        {{"Q1AAA", 10000, 137500.0, 15.0f, 10.0f}},
        {"Q1AAA", 10004, 137500.0, 16.0f, 4.0f},
-       {"2014-03-07 02:46:40 Q1AAA 15.0dB"}},
+       {"2014-03-07 02:46:40 Q1AAA 15.0dB"},
+       MergeOutcome::Folded},
       {"the new detection competes with its unrounded values",
        {{"Q1AAA", 10000, 137500.0, 15.26f, 8.37f}},
        {"Q1AAA", 10004, 137500.0, 15.34f, 8.37f},
-       {"2014-03-07 02:46:44 Q1AAA 15.3dB"}},
+       {"2014-03-07 02:46:44 Q1AAA 15.3dB"},
+       MergeOutcome::Replaced},
       {"an equal score keeps the stored row",
        {{"Q1AAA", 10000, 137500.0, 15.0f, 5.0f}},
        {"Q1AAA", 10004, 137500.0, 15.0f, 5.0f},
-       {"2014-03-07 02:46:40 Q1AAA 15.0dB"}},
+       {"2014-03-07 02:46:40 Q1AAA 15.0dB"},
+       MergeOutcome::Folded},
       {"another call within one transmission and the spacing is the same event",
        {{"Q1AAA", 10000, 137500.0}},
        {"Q2BBB", 11966, 137500.040, 16.0f},
-       {"2014-03-07 03:19:26 Q2BBB 16.0dB"}},
+       {"2014-03-07 03:19:26 Q2BBB 16.0dB"},
+       MergeOutcome::Replaced},
       {"another call beyond the spacing is a new row",
        {{"Q1AAA", 10000, 137500.0}},
        {"Q2BBB", 10100, 137500.050, 16.0f},
-       {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 02:48:20 Q2BBB 16.0dB"}},
+       {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 02:48:20 Q2BBB 16.0dB"},
+       MergeOutcome::Added},
       {"another call beyond one transmission is a new row",
        {{"Q1AAA", 10000, 137500.0}},
        {"Q2BBB", 11967, 137500.0, 16.0f},
-       {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 03:19:27 Q2BBB 16.0dB"}},
+       {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 03:19:27 Q2BBB 16.0dB"},
+       MergeOutcome::Added},
       {"another call earlier within one transmission is the same event",
        {{"Q1AAA", 10000, 137500.040}},
        {"Q2BBB", 8034, 137500.0, 16.0f},
-       {"2014-03-07 02:13:54 Q2BBB 16.0dB"}},
+       {"2014-03-07 02:13:54 Q2BBB 16.0dB"},
+       MergeOutcome::Replaced},
       {"the month changes between the row and a later detection",
        {{"Q1AAA", 86398, 137500.0, 15.0f, 8.0f, "2014-03-31"}},
        {"Q1AAA", 5, 137500.0, 16.0f, 8.0f, "2014-04-01"},
-       {"2014-04-01 00:00:05 Q1AAA 16.0dB"}},
+       {"2014-04-01 00:00:05 Q1AAA 16.0dB"},
+       MergeOutcome::Replaced},
       {"the month changes between the row and an earlier detection",
        {{"Q1AAA", 3, 137500.0, 15.0f, 8.0f, "2014-04-01"}},
        {"Q1AAA", 86396, 137500.0, 16.0f, 8.0f, "2014-03-31"},
-       {"2014-03-31 23:59:56 Q1AAA 16.0dB"}},
+       {"2014-03-31 23:59:56 Q1AAA 16.0dB"},
+       MergeOutcome::Replaced},
       {"the next day is later",
        {{"Q1AAA", 86000, 137500.0, 15.0f, 8.0f, "2014-03-06"}},
        {"Q1AAA", 100, 137500.0, 15.0f, 8.0f, "2014-03-07"},
-       {"2014-03-06 23:53:20 Q1AAA 15.0dB", "2014-03-07 00:01:40 Q1AAA 15.0dB"}},
+       {"2014-03-06 23:53:20 Q1AAA 15.0dB", "2014-03-07 00:01:40 Q1AAA 15.0dB"},
+       MergeOutcome::Added},
       {"later than every row goes last",
        {{"Q1AAA", 10000, 137400.0}, {"Q2BBB", 20000, 137500.0}},
        {"Q3CCC", 30000, 137600.0},
        {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 05:33:20 Q2BBB 15.0dB",
-        "2014-03-07 08:20:00 Q3CCC 15.0dB"}},
+        "2014-03-07 08:20:00 Q3CCC 15.0dB"},
+       MergeOutcome::Added},
       {"between two rows goes after the earlier one",
        {{"Q1AAA", 10000, 137400.0}, {"Q2BBB", 20000, 137500.0}, {"Q3CCC", 30000, 137600.0}},
        {"Q4DDD", 25000, 137700.0},
        {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 05:33:20 Q2BBB 15.0dB",
-        "2014-03-07 06:56:40 Q4DDD 15.0dB", "2014-03-07 08:20:00 Q3CCC 15.0dB"}},
+        "2014-03-07 06:56:40 Q4DDD 15.0dB", "2014-03-07 08:20:00 Q3CCC 15.0dB"},
+       MergeOutcome::Added},
       {"earlier than every row goes in front",
        {{"Q1AAA", 10000, 137400.0}, {"Q2BBB", 20000, 137500.0}},
        {"Q3CCC", 5000, 137600.0},
        {"2014-03-07 01:23:20 Q3CCC 15.0dB", "2014-03-07 02:46:40 Q1AAA 15.0dB",
-        "2014-03-07 05:33:20 Q2BBB 15.0dB"}},
+        "2014-03-07 05:33:20 Q2BBB 15.0dB"},
+       MergeOutcome::Added},
       {"at the time of the newest row goes before it",
        {{"Q1AAA", 10000, 137400.0}, {"Q2BBB", 20000, 137500.0}},
        {"Q3CCC", 20000, 137600.0},
        {"2014-03-07 02:46:40 Q1AAA 15.0dB", "2014-03-07 05:33:20 Q3CCC 15.0dB",
-        "2014-03-07 05:33:20 Q2BBB 15.0dB"}},
+        "2014-03-07 05:33:20 Q2BBB 15.0dB"},
+       MergeOutcome::Added},
       {"the same event is found behind newer rows",
        {{"Q1AAA", 10000, 137400.0}, {"Q2BBB", 10005, 137600.0}},
        {"Q1AAA", 10004, 137400.0, 16.0f},
-       {"2014-03-07 02:46:44 Q1AAA 16.0dB", "2014-03-07 02:46:45 Q2BBB 15.0dB"}},
+       {"2014-03-07 02:46:44 Q1AAA 16.0dB", "2014-03-07 02:46:45 Q2BBB 15.0dB"},
+       MergeOutcome::Replaced},
   };
   const Settings settings = default_settings();
   for (const MergeCase& c : cases) {
     MemoryConsole console;
     DetectionTable table;
     for (const Spot& spot : c.existing) add_spot(table, spot, settings, console);
-    add_spot(table, c.added, settings, console);
+    const MergedDetection merged = add_spot(table, c.added, settings, console);
     EXPECT_EQ(summary(table), c.expected) << c.what;
+    EXPECT_EQ(merged.outcome, c.outcome) << c.what;
+    EXPECT_EQ(merged.row,
+              DetectionTable::make_row(detection_of(c.added), span_of(c.added.date, c.added.date)))
+        << c.what;
   }
 }
 

@@ -11,7 +11,7 @@
 namespace wexa::detect {
 namespace {
 
-using Floats = std::array<float, kBlockFloats>;
+using Floats = BlockArray;
 
 // Block with record `offset` (from the peak) set to (re, im).
 void set_record(Floats& block, int offset, float re, float im) {

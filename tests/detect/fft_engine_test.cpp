@@ -15,9 +15,7 @@ namespace {
 
 constexpr int kN = FftEngine::kN;
 
-std::complex<float> at(std::span<const float, FftEngine::kFloats> buffer, int k) {
-  return {buffer[2 * k], buffer[2 * k + 1]};
-}
+std::complex<float> at(ConstFloatBlock buffer, int k) { return {buffer[2 * k], buffer[2 * k + 1]}; }
 
 void fill(FftEngine& fft, const std::vector<std::complex<double>>& values) {
   for (int n = 0; n < kN; ++n) {
@@ -156,12 +154,12 @@ TEST(FftEngineTest, MatchesThePlainButterflyOrderBitForBit) {
   std::uniform_real_distribution<float> uniform(-1000.0f, 1000.0f);
   FftEngine fft;
   for (int trial = 0; trial < 20; ++trial) {
-    std::vector<float> expected(FftEngine::kFloats);
+    std::vector<float> expected(kBlockFloats);
     for (float& v : expected) v = uniform(random) * (trial % 2 == 0 ? 1.0f : 1e-20f);
     std::copy(expected.begin(), expected.end(), fft.work().begin());
     reference_transform(fft, expected);
     fft.transform();
-    for (int k = 0; k < FftEngine::kFloats; ++k) {
+    for (int k = 0; k < kBlockFloats; ++k) {
       ASSERT_EQ(std::bit_cast<std::uint32_t>(fft.work()[k]),
                 std::bit_cast<std::uint32_t>(expected[k]))
           << "trial " << trial << " float " << k;

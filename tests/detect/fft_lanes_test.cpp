@@ -43,7 +43,7 @@ TEST(FftLanesTest, EachLaneIsTheRadix2LoopInFloatBitForBit) {
   const float scales[lanes::kLanes] = {1.0f, 1e-30f, 3e20f, 0.0f};
   auto engine = std::make_unique<FftEngine>();
   auto buffer = std::make_unique<LaneBuffer>();
-  std::vector<std::vector<float>> expected(lanes::kLanes, std::vector<float>(FftEngine::kFloats));
+  std::vector<std::vector<float>> expected(lanes::kLanes, std::vector<float>(kBlockFloats));
   for (int lane = 0; lane < lanes::kLanes; ++lane) {
     for (int n = 0; n < FftEngine::kN; ++n) {
       for (int part = 0; part < 2; ++part) {

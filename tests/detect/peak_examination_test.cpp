@@ -10,6 +10,7 @@
 
 #include "calls/opera_encoder.hpp"
 #include "io/memory_console.hpp"
+#include "io/work_folder.hpp"
 #include "spectrum/spectrum_store.hpp"
 #include "support/temp_folder.hpp"
 
@@ -63,11 +64,7 @@ class PeakExaminationTest : public ::testing::Test {
   }
 
   void add_peak(std::int32_t bin, float margin, std::int16_t lo = 0, std::int16_t hi = 0) {
-    const auto slot = static_cast<std::size_t>(peaks.npeaks++);
-    peaks.peakbin[slot] = bin;
-    peaks.peakmargin[slot] = margin;
-    peaks.peaklo[slot] = lo;
-    peaks.peakhi[slot] = hi;
+    peaks.push_back({bin, margin, lo, hi});
   }
 
   spectrum::SpectrumStore open_store() {
@@ -78,11 +75,16 @@ class PeakExaminationTest : public ::testing::Test {
     return spectrum::SpectrumStore(work.file(kStore));
   }
 
-  PeakContext context() const { return {settings, calls, patterns, peaks, span, work}; }
+  // The templates of the calls as they stand, as start-up builds them.
+  PeakContext context() {
+    templates =
+        TemplateBank(patterns, calls.size(), sample_timing(settings.opspeed, settings.df), *fft);
+    return {settings, calls, templates, peaks, span, work.file(kOutx)};
+  }
 
   void run_stage() {
     spectrum::SpectrumStore store = open_store();
-    stopped = process_peaks(context(), store, *fft, *buffers, table, console);
+    result = process_peaks(context(), store, *fft, *buffers, table, console);
   }
 
   PeakOutcome examine_first_peak() {
@@ -95,14 +97,15 @@ class PeakExaminationTest : public ::testing::Test {
   Settings settings = default_settings();
   calls::CallTable calls;
   calls::PatternTable patterns;
-  spectrum::PeakList peaks{8};
+  TemplateBank templates;
+  spectrum::PeakList peaks;
   spectrum::TimeSpan span;
   std::vector<float> records;  // re, im of every record of the store
   std::unique_ptr<FftEngine> fft = std::make_unique<FftEngine>();
   std::unique_ptr<CorrelationBuffers> buffers = std::make_unique<CorrelationBuffers>();
   DetectionTable table;
   MemoryConsole console;
-  bool stopped = false;
+  PeakLoopResult result;
 };
 
 TEST_F(PeakExaminationTest, KeyedLineIsDetectedAsItsCallAtItsTime) {
@@ -116,11 +119,13 @@ TEST_F(PeakExaminationTest, KeyedLineIsDetectedAsItsCallAtItsTime) {
 
   ASSERT_EQ(table.rows().size(), 1u);
   const std::string& row = table.rows()[0];
+  ASSERT_EQ(result.detections.size(), 1u);
+  EXPECT_EQ(result.detections[0].outcome, MergeOutcome::Added);
+  EXPECT_EQ(result.detections[0].row, row);
   // Start 33 samples in: 10:01:07.58; end 240 chips later plus 29 s.
   EXPECT_EQ(row.substr(0, 34), "2024-05-01 10:34:22 Q2BBB   1234km") << row;
   EXPECT_EQ(row.substr(35, 12), "137550.011Hz") << row;
   EXPECT_EQ(row.substr(65, 4), "100%") << row;
-  EXPECT_EQ(folder.read(kDetected).substr(0, 78), row.substr(0, 76) + "\r\n");
   EXPECT_GT(std::stof(row.substr(70, 4)), 15.0f) << row;
 }
 
@@ -163,22 +168,22 @@ TEST_F(PeakExaminationTest, NothingToShowWithoutCallsOrWithoutSignal) {
   EXPECT_EQ(examine_first_peak().verdict, PeakVerdict::NothingToShow) << "empty call list";
 
   add_call("Q2BBB", 10.0f);
-  peaks.peakbin[0] = 1000;  // all-zero records
+  peaks[0].bin = 1000;  // all-zero records
   EXPECT_EQ(examine_first_peak().verdict, PeakVerdict::NothingToShow) << "all-zero band";
   EXPECT_TRUE(table.rows().empty());
 }
 
-TEST_F(PeakExaminationTest, QuitKeyStopsAfterThePeakButTheTableIsWritten) {
+TEST_F(PeakExaminationTest, QuitKeyStopsAfterThePeak) {
   add_call("Q2BBB", 10.0f);
   add_keyed_line(4148, 0, 100, 0.3f);
   add_peak(4148, 20.0f);
   add_peak(6000, 20.0f);
   console.press("q");
   run_stage();
-  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(result.stop_requested);
   EXPECT_NE(console.transcript().find("peak  1 "), std::string::npos);
   EXPECT_EQ(console.transcript().find("peak  2 "), std::string::npos);
-  EXPECT_TRUE(folder.exists(kDetected));
+  EXPECT_EQ(result.detections.size(), 1u);
   EXPECT_EQ(table.rows().size(), 1u);
 }
 
@@ -188,7 +193,7 @@ TEST_F(PeakExaminationTest, OutxIsWrittenOnlyForItsPeakNumber) {
   add_peak(4148, 20.0f);
   add_peak(6000, 20.0f);
   folder.write(kOutx, "old\r\n");
-  settings.outxpeak = 3;  // above npeaks
+  settings.outxpeak = 3;  // above the number of peaks
   run_stage();
   EXPECT_EQ(folder.read(kOutx), "old\r\n");
 

@@ -8,7 +8,7 @@
 namespace wexa::detect {
 namespace {
 
-using Floats = std::array<float, 2048>;
+using Floats = BlockArray;
 constexpr float kOffset = -68.8f;
 
 // Position 0 carries the line (float 0 = `line`), `noise` sits at float 500

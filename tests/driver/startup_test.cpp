@@ -57,6 +57,22 @@ TEST_F(StartupTest, SettingsFileNamedByTheCommandLineWords) {
   EXPECT_EQ(platform.commands(), (std::vector<std::string>{"up"}));
 }
 
+TEST_F(StartupTest, EmptyDirDoneEmptiesTheDoneListBeforeThePass) {
+  folder.write("wexa.ini", "sourcepath=in/\npattern=*.spc\nsleeptime=0\nemptydirdone=\n");
+  folder.write("dirdone.txt", "a.spc\r\nb.spc\r\n");
+  folder.write("in/a.spc", flat_spectrum("20261222 120000 0 0"));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(folder.read("dirdone.txt"), "a.spc\r\n") << "a.spc is taken again";
+}
+
+TEST_F(StartupTest, EmptyDirDoneActsEvenWhenTheCallListStopsTheRun) {
+  folder.write("wexa.ini", "emptydirdone=\n");
+  folder.write("callsloc.txt", "NOCALL\n");
+  folder.write("dirdone.txt", "a.spc\r\n");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(folder.read("dirdone.txt"), "");
+}
+
 TEST_F(StartupTest, CallsignWithoutDigitStopsOnTheSearchListLine) {
   folder.write("wexa.ini", "sourcepath=in/\n");
   folder.write("callsloc.txt", "Q1XYZ\nNOCALL\nQ2ABC\n");

@@ -70,7 +70,7 @@ TEST_F(WatchLoopTest, FirstPassCreatesTheDoneListAndTakesEveryMatchInOrder) {
   EXPECT_EQ(folder.read("dirw.txt"), "0A.txt\r\n0b.txt\r\n");
   EXPECT_EQ(platform.commands(), (std::vector<std::string>{"upload now", "upload now"}));
   EXPECT_TRUE(platform.waits().empty());  // --once ends without the wait
-  EXPECT_EQ(state.quitflag, 1);
+  EXPECT_TRUE(state.quitflag);
 }
 
 TEST_F(WatchLoopTest, NameIsRecordedBeforeTheCopyAndProcessing) {
@@ -142,7 +142,7 @@ TEST_F(WatchLoopTest, StopDuringProcessingStillUploadsThenEndsWithoutWaiting) {
   settings.sleeptime = 5.0f;
   console.press("x");
   console.press("y");
-  on_process = [&] { state.quitflag = 1; };  // as the key test after a peak does
+  on_process = [&] { state.quitflag = true; };  // as the key test after a peak does
   run();
   EXPECT_EQ(processed, (std::vector<std::string>{"01.txt"}));
   EXPECT_EQ(folder.read("dirdone.txt"), "01.txt\r\n");

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -30,15 +31,6 @@ int run_shell(const std::string& command) {
 #endif
 }
 
-std::int64_t days_from_civil(std::int64_t year, std::int64_t month, std::int64_t day) {
-  year -= month <= 2 ? 1 : 0;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const std::int64_t year_of_era = year - era * 400;
-  const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  return era * 146097 + year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year -
-         719468;
-}
-
 int whole(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   int value = 0;
@@ -59,9 +51,11 @@ double real(std::string_view text) {
 // "YYYY-MM-DD", "hh:mm:ss" -> seconds since 1970.
 std::int64_t moment(std::string_view date, std::string_view time) {
   if (date.size() < 10 || time.size() < 8) return 0;
-  return days_from_civil(whole(date.substr(0, 4)), whole(date.substr(5, 2)),
-                         whole(date.substr(8, 2))) *
-             86400 +
+  const std::chrono::year_month_day day{
+      std::chrono::year{whole(date.substr(0, 4))},
+      std::chrono::month{static_cast<unsigned>(whole(date.substr(5, 2)))},
+      std::chrono::day{static_cast<unsigned>(whole(date.substr(8, 2)))}};
+  return std::int64_t{std::chrono::sys_days(day).time_since_epoch().count()} * 86400 +
          whole(time.substr(0, 2)) * 3600 + whole(time.substr(3, 2)) * 60 + whole(time.substr(6, 2));
 }
 

@@ -41,8 +41,7 @@ TEST(NumberText, PlainConversions) {
 
 TEST(NumberText, PrintedIntegersAreFollowedByOneBlankRealsByNothing) {
   EXPECT_EQ(print_int(5) + print_int(-5), " 5 -5 ");
-  EXPECT_EQ(print_float(1.5f) + print_float(-2.25f), " 1.5-2.25");
-  EXPECT_EQ(print_double(1.5) + print_double(2.25), " 1.5 2.25");
+  EXPECT_EQ(print_int(5) + float_text(1.5f) + float_text(-2.25f), " 5  1.5-2.25");
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "calls/call_list.hpp"
 #include "calls/locator.hpp"
 #include "calls/pattern_table.hpp"
-#include "fuzz_support.hpp"
 #include "io/settings.hpp"
 #include "io/text_file.hpp"
 
@@ -20,10 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view calls_text =
       split == std::string_view::npos ? std::string_view{} : input.substr(split + 1);
 
-  const wexa::WorkFolder& work = wexa::fuzz::scratch_folder("settings");
   wexa::Settings settings;
   for (const std::string& line : wexa::split_lines(settings_text)) {
-    wexa::apply_settings_line(settings, line, work.file(wexa::kDoneList));
+    wexa::apply_settings_line(settings, line);
   }
   wexa::derive_settings(settings);
 

@@ -8,6 +8,7 @@
 #include "detect/peak_examination.hpp"
 #include "fuzz_support.hpp"
 #include "io/memory_console.hpp"
+#include "io/work_folder.hpp"
 #include "spectrum/peak_search.hpp"
 #include "spectrum/peak_selection.hpp"
 
@@ -41,10 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   wexa::spectrum::SpectrumStore store(store_file);
   wexa::MemoryConsole console;
   auto candidates = wexa::spectrum::search_peaks(store, settings);
-  wexa::spectrum::PeakList peaks(settings.npm);
+  wexa::spectrum::PeakList peaks;
+  const wexa::detect::TemplateBank templates(
+      patterns, calls.size(), wexa::detect::sample_timing(settings.opspeed, settings.df), fft);
   wexa::spectrum::select_peaks(candidates, settings, store.nrec(), console, peaks);
   wexa::detect::DetectionTable table;
-  wexa::detect::process_peaks({settings, calls, patterns, peaks, span, work}, store, fft, buffers,
-                              table, console);
+  wexa::detect::process_peaks({settings, calls, templates, peaks, span, work.file(wexa::kOutx)},
+                              store, fft, buffers, table, console);
+  table.show_and_write(settings, work.file(wexa::kDetected), console);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <thread>
 
 #include "io/number_reader.hpp"
@@ -16,12 +17,12 @@ using testing::TempFolder;
 
 Settings read_text(const TempFolder& folder, std::string_view text) {
   folder.write("wexa.ini", text);
-  return read_settings(folder.file("wexa.ini"), folder.file("dirdone.txt"));
+  return read_settings(folder.file("wexa.ini"));
 }
 
 TEST(Settings, MissingFileGivesDefaultsAndDerivedValues) {
   TempFolder folder;
-  const Settings s = read_settings(folder.file("none.ini"), folder.file("dirdone.txt"));
+  const Settings s = read_settings(folder.file("none.ini"));
   EXPECT_EQ(s.sr, 12000.384765625f);
   EXPECT_EQ(s.df, 12000.384765625f / 25165824.0f);
   EXPECT_EQ(s.snroffset, -68.8f);
@@ -104,14 +105,13 @@ TEST(Settings, LoranFieldsAreFiveCharactersWide) {
   }
 }
 
-TEST(Settings, EmptyDirDoneEmptiesTheDoneListEachTime) {
+TEST(Settings, EmptyDirDoneIsAFlagAndTouchesNoFile) {
   TempFolder folder;
   folder.write("dirdone.txt", "a.txt\r\n");
-  read_text(folder, "emptydirdone=0\n");
-  EXPECT_EQ(folder.read("dirdone.txt"), "");
-
-  folder.write("dirdone.txt", "a.txt\r\n");
-  read_text(folder, "emptydirdone\n");  // no "=": not the action
+  EXPECT_TRUE(read_text(folder, "emptydirdone=0\n").emptydirdone);
+  EXPECT_TRUE(read_text(folder, "EmptyDirDone=\nemptydirdone=\n").emptydirdone);
+  EXPECT_FALSE(read_text(folder, "emptydirdone\n").emptydirdone) << "no \"=\": not the action";
+  EXPECT_FALSE(read_text(folder, "npm=3\n").emptydirdone);
   EXPECT_EQ(folder.read("dirdone.txt"), "a.txt\r\n");
 }
 
@@ -137,13 +137,31 @@ TEST(Settings, FileNameFromTheCommandLine) {
 
 TEST(NumberReader, ReadsTheLeadingNumber) {
   struct Case {
-    const char* text;
+    std::string text;
     double expected;
   };
-  const Case cases[] = {{"1.5d-3", 0.0015}, {"  -2.5e1x", -25.0}, {".5", 0.5},     {"5.", 5.0},
-                        {"1e", 1.0},        {"&hff", 255.0},      {"&HFF", 255.0}, {"&b102", 2.0},
-                        {"-", 0.0},         {"e5", 0.0},          {"&x1", 0.0},    {"1E+2", 100.0}};
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(read_number(c.text), c.expected) << c.text;
+  const std::string zeros(400, '0');
+  const Case cases[] = {
+      {"1.5d-3", 0.0015},
+      {"  -2.5e1x", -25.0},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"1e", 1.0},
+      {"&hff", 255.0},
+      {"&HFF", 255.0},
+      {"&b102", 2.0},
+      {"-", 0.0},
+      {"e5", 0.0},
+      {"&x1", 0.0},
+      {"1E+2", 100.0},
+      // Out of range: judged by the decimal order, not by the exponent's sign.
+      {"1" + zeros + "e-5", HUGE_VAL},
+      {"-1" + zeros + "e-5", -HUGE_VAL},
+      {"0." + zeros + "1e5", 0.0},
+      {"1d999", HUGE_VAL},
+      {"1d-999", 0.0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_number(c.text), c.expected) << c.text;
 }
 
 }  // namespace

@@ -23,21 +23,20 @@ Settings test_settings() {
 }
 
 struct Selection {
-  std::vector<std::int32_t> bins;  // peakbin[0 ... npeaks-1]
+  std::vector<std::int32_t> bins;  // of the peaks, strongest first
   std::vector<float> margins;
   std::string text;
 };
 
-Selection select(CandidateList candidates, const Settings& settings, int slots) {
-  PeakList peaks(slots);
-  peaks.npeaks = 99;  // whatever the last file left
+Selection select(CandidateList candidates, const Settings& settings) {
+  PeakList peaks(99, Candidate{1, 1.0f, 0, 0});  // whatever the last file left
   MemoryConsole console;
   select_peaks(candidates, settings, kNrec, console, peaks);
   Selection out;
   out.text = console.transcript();
-  for (int q = 0; q < peaks.npeaks; ++q) {
-    out.bins.push_back(peaks.peakbin[static_cast<std::size_t>(q)]);
-    out.margins.push_back(peaks.peakmargin[static_cast<std::size_t>(q)]);
+  for (const Candidate& peak : peaks) {
+    out.bins.push_back(peak.bin);
+    out.margins.push_back(peak.margin);
   }
   return out;
 }
@@ -90,7 +89,7 @@ TEST(PeakSelection, StrongestFirstWithSpacingAndLimit) {
     Settings settings = test_settings();
     settings.minpeakspacing = static_cast<std::int16_t>(c.minpeakspacing);
     settings.npm = static_cast<std::int16_t>(c.npm);
-    const Selection got = select(c.candidates, settings, c.npm);
+    const Selection got = select(c.candidates, settings);
     EXPECT_EQ(got.bins, c.bins) << c.why;
     EXPECT_EQ(got.text, c.text) << c.why;
   }
@@ -99,18 +98,11 @@ TEST(PeakSelection, StrongestFirstWithSpacingAndLimit) {
 TEST(PeakSelection, PeakSlotsTakeTheChosenEntries) {
   Settings settings = test_settings();
   settings.minpeakspacing = 100;
-  PeakList peaks(3);
+  PeakList peaks;
   CandidateList candidates{{100, 2.0f, -7, 9}, {400, 5.0f, -250, 250}};
   MemoryConsole console;
   select_peaks(candidates, settings, kNrec, console, peaks);
-  ASSERT_EQ(peaks.npeaks, 2);
-  EXPECT_EQ(peaks.peakbin[0], 400);
-  EXPECT_EQ(peaks.peakmargin[0], 5.0f);
-  EXPECT_EQ(peaks.peaklo[0], -250);
-  EXPECT_EQ(peaks.peakhi[0], 250);
-  EXPECT_EQ(peaks.peakbin[1], 100);
-  EXPECT_EQ(peaks.peaklo[1], -7);
-  EXPECT_EQ(peaks.peakhi[1], 9);
+  EXPECT_EQ(peaks, (PeakList{{400, 5.0f, -250, 250}, {100, 2.0f, -7, 9}}));
 }
 
 TEST(PeakSelection, IgnoredFrequenciesAreScreenedOut) {
@@ -151,7 +143,7 @@ TEST(PeakSelection, IgnoredFrequenciesAreScreenedOut) {
     settings.lorantol = c.lorantol;
     CandidateList candidates;
     for (std::int32_t bin : {501, 502, 503, 505, 860, 908}) candidates.push_back({bin, 2.0f, 0, 0});
-    EXPECT_EQ(select(candidates, settings, 30).bins, c.kept) << c.why;
+    EXPECT_EQ(select(candidates, settings).bins, c.kept) << c.why;
   }
 }
 
@@ -169,7 +161,7 @@ TEST(PeakSelection, VerboseLinesShowScreeningAndSelection) {
                                  {1200, 3.0f, -2, 2}};
 
   settings.verbose = 3;
-  EXPECT_EQ(select(candidates, settings, 30).text,
+  EXPECT_EQ(select(candidates, settings).text,
             " 5>137598.344  7499 137598.346<    0      0.000  removed\n"
             "137609.500< 7499 137611.682     0      0.000  removed\n"
             "137611.000  7499 137611.682     0      0.000  \n"
@@ -180,7 +172,7 @@ TEST(PeakSelection, VerboseLinesShowScreeningAndSelection) {
             " 2 peaks found   \n");
 
   settings.verbose = 2;
-  EXPECT_EQ(select(candidates, settings, 30).text,
+  EXPECT_EQ(select(candidates, settings).text,
             " 5>"
             " 0  950  137612.3125Hz 9.0309dB 0  1  1\n"
             " 1  1200  137620.125Hz 4.771213dB 0  0  0\n"

@@ -2,17 +2,14 @@
 
 #include <charconv>
 #include <cstdio>
-#include <memory>
 #include <vector>
+
+#include "io/file_handle.hpp"
 
 namespace wexa::synth {
 namespace {
 
 constexpr std::size_t kWriteBlockChars = std::size_t{1} << 20;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 char* append_float(char* out, float value) {
   return std::to_chars(out, out + 20, value, std::chars_format::general, 7).ptr;
@@ -49,7 +46,7 @@ char* append_bin_line(char* out, std::complex<float> bin, LineEnd line_end) {
 WriteResult write_spectrum(const std::filesystem::path& file, std::string_view header,
                            const std::complex<float>* transform, const SpanLayout& layout,
                            float scale, LineEnd line_end) {
-  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.string().c_str(), "wb"));
+  FileHandle out = open_file(file, "wb");
   if (!out) return WriteResult::CannotWrite;
   bool ok = std::fwrite(header.data(), 1, header.size(), out.get()) == header.size();
 
@@ -66,7 +63,7 @@ WriteResult write_spectrum(const std::filesystem::path& file, std::string_view h
   }
   const auto count = static_cast<std::size_t>(end - start);
   ok = ok && std::fwrite(start, 1, count, out.get()) == count;
-  ok = std::fclose(out.release()) == 0 && ok;
+  ok = close_file(out) && ok;
   return ok ? WriteResult::Written : WriteResult::CannotWrite;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "calls/opera_encoder.hpp"
 #include "io/settings.hpp"
@@ -172,6 +173,90 @@ void check_options(Parser& parser, const SynthOptions& options) {
   }
 }
 
+// The command line as it is being read.
+struct Reading {
+  SynthOptions options;
+  double default_opspeed = 0.0;                        // for beacons that give none
+  std::vector<std::optional<double>> beacon_opspeeds;  // per beacon, when it gives one
+  Parser parser;
+};
+
+struct FlagOption {
+  std::string_view name;
+  void (*apply)(SynthOptions& options);
+};
+
+constexpr FlagOption kFlagOptions[] = {
+    {"--no-noise", [](SynthOptions& o) { o.noise = false; }},
+    {"--lf", [](SynthOptions& o) { o.line_end = LineEnd::Lf; }},
+};
+
+struct ValueOption {
+  std::string_view name;
+  void (*apply)(Reading& reading, std::string_view name, std::string_view value);
+};
+
+// A number option into its field of the options; a float field is read as a
+// double and rounded once.
+template <auto Field>
+void set_number(Reading& reading, std::string_view name, std::string_view value) {
+  auto& field = reading.options.*Field;
+  using T = std::remove_reference_t<decltype(field)>;
+  if constexpr (std::is_same_v<T, float>) {
+    field = static_cast<float>(reading.parser.number<double>(value, name));
+  } else {
+    field = reading.parser.number<T>(value, name);
+  }
+}
+
+template <auto Field>
+void set_path(Reading& reading, std::string_view, std::string_view value) {
+  reading.options.*Field = std::string(value);
+}
+
+void set_default_opspeed(Reading& reading, std::string_view name, std::string_view value) {
+  reading.default_opspeed = reading.parser.number<double>(value, name);
+}
+
+void add_beacon(Reading& reading, std::string_view, std::string_view value) {
+  std::optional<double> opspeed;
+  reading.options.beacons.push_back(reading.parser.beacon(value, opspeed));
+  reading.beacon_opspeeds.push_back(opspeed);
+}
+
+void add_carrier(Reading& reading, std::string_view, std::string_view value) {
+  reading.options.carriers.push_back(reading.parser.carrier(value));
+}
+
+void add_loran(Reading& reading, std::string_view, std::string_view value) {
+  reading.options.lorans.push_back(reading.parser.loran(value));
+}
+
+constexpr ValueOption kValueOptions[] = {
+    {"--out", set_path<&SynthOptions::out>},
+    {"--truth", set_path<&SynthOptions::truth>},
+    {"--date", set_number<&SynthOptions::date>},
+    {"--time", set_number<&SynthOptions::time>},
+    {"--bins", set_number<&SynthOptions::bins>},
+    {"--seed", set_number<&SynthOptions::seed>},
+    {"--sr", set_number<&SynthOptions::sr>},
+    {"--dec", set_number<&SynthOptions::dec>},
+    {"--fc", set_number<&SynthOptions::fc_hz>},
+    {"--spotdelay", set_number<&SynthOptions::spotdelay_s>},
+    {"--opspeed", set_default_opspeed},
+    {"--beacon", add_beacon},
+    {"--carrier", add_carrier},
+    {"--loran", add_loran},
+};
+
+template <typename Option, std::size_t N>
+const Option* find_option(const Option (&table)[N], std::string_view name) {
+  for (const Option& option : table) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 SpanLayout layout_of(const SynthOptions& options) {
@@ -183,16 +268,7 @@ SpanLayout layout_of(const SynthOptions& options) {
 }
 
 ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) {
-  const Settings wexa_defaults = default_settings();
   ParsedCommandLine parsed;
-  SynthOptions& options = parsed.options;
-  options.sr = wexa_defaults.sr;
-  options.dec = wexa_defaults.dec;
-  options.fc_hz = wexa_defaults.fc;
-  options.spotdelay_s = wexa_defaults.spotdelay;
-  double default_opspeed = wexa_defaults.opspeed;
-  std::vector<std::optional<double>> beacon_opspeeds;
-
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") {
       parsed.action = ParsedCommandLine::Action::Help;
@@ -200,15 +276,18 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
     }
   }
 
-  Parser parser;
+  const Settings wexa_defaults = default_settings();
+  Reading reading;
+  reading.options.sr = wexa_defaults.sr;
+  reading.options.dec = wexa_defaults.dec;
+  reading.options.fc_hz = wexa_defaults.fc;
+  reading.options.spotdelay_s = wexa_defaults.spotdelay;
+  reading.default_opspeed = wexa_defaults.opspeed;
+  Parser& parser = reading.parser;
   for (std::size_t i = 0; i < arguments.size() && !parser.failed(); ++i) {
     const std::string& option = arguments[i];
-    if (option == "--no-noise") {
-      options.noise = false;
-      continue;
-    }
-    if (option == "--lf") {
-      options.line_end = LineEnd::Lf;
+    if (const FlagOption* flag = find_option(kFlagOptions, option)) {
+      flag->apply(reading.options);
       continue;
     }
     if (i + 1 == arguments.size() || option.rfind("--", 0) != 0) {
@@ -217,48 +296,22 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
       break;
     }
     const std::string_view value = arguments[++i];
-    if (option == "--out") {
-      options.out = std::string(value);
-    } else if (option == "--truth") {
-      options.truth = std::string(value);
-    } else if (option == "--date") {
-      options.date = parser.number<std::int32_t>(value, "--date");
-    } else if (option == "--time") {
-      options.time = parser.number<std::int32_t>(value, "--time");
-    } else if (option == "--bins") {
-      options.bins = parser.number<std::int64_t>(value, "--bins");
-    } else if (option == "--seed") {
-      options.seed = parser.number<std::uint64_t>(value, "--seed");
-    } else if (option == "--sr") {
-      options.sr = static_cast<float>(parser.number<double>(value, "--sr"));
-    } else if (option == "--dec") {
-      options.dec = static_cast<float>(parser.number<double>(value, "--dec"));
-    } else if (option == "--fc") {
-      options.fc_hz = parser.number<double>(value, "--fc");
-    } else if (option == "--spotdelay") {
-      options.spotdelay_s = parser.number<double>(value, "--spotdelay");
-    } else if (option == "--opspeed") {
-      default_opspeed = parser.number<double>(value, "--opspeed");
-    } else if (option == "--beacon") {
-      std::optional<double> opspeed;
-      options.beacons.push_back(parser.beacon(value, opspeed));
-      beacon_opspeeds.push_back(opspeed);
-    } else if (option == "--carrier") {
-      options.carriers.push_back(parser.carrier(value));
-    } else if (option == "--loran") {
-      options.lorans.push_back(parser.loran(value));
+    if (const ValueOption* valued = find_option(kValueOptions, option)) {
+      valued->apply(reading, valued->name, value);
     } else {
       parser.fail("unknown option " + in_quotes(option));
     }
   }
+  SynthOptions& options = reading.options;
   for (std::size_t b = 0; b < options.beacons.size(); ++b) {
-    options.beacons[b].opspeed = beacon_opspeeds[b].value_or(default_opspeed);
+    options.beacons[b].opspeed = reading.beacon_opspeeds[b].value_or(reading.default_opspeed);
   }
   if (!parser.failed()) check_options(parser, options);
   if (parser.failed()) {
     parsed.error = parser.error();
     return parsed;
   }
+  parsed.options = std::move(options);
   parsed.action = ParsedCommandLine::Action::Generate;
   return parsed;
 }
