@@ -56,13 +56,13 @@ PeakValues peak_values(const spectrum::Candidate& peak, std::int32_t nrec,
   return values;
 }
 
-// Every template of `templates` against V, in call order; an equal score
-// keeps the earlier call.
-BestCall find_best_call(const TemplateBank& templates, ConstFloatBlock envelope_spectrum,
-                        SampleTiming timing, float starttime_h, const FftEngine& engine,
-                        LaneScratch& scratch) {
+// The templates of batches [first, last) against V, in call order; an equal
+// score keeps the earlier call.
+BestCall best_of_batches(const TemplateBank& templates, std::size_t first, std::size_t last,
+                         ConstFloatBlock envelope_spectrum, SampleTiming timing, float starttime_h,
+                         const FftEngine& engine, LaneScratch& scratch) {
   BestCall best;
-  for (std::size_t batch = 0; batch < templates.batches(); ++batch) {
+  for (std::size_t batch = first; batch < last; ++batch) {
     const auto matches =
         correlate_lanes(templates.batch(batch), envelope_spectrum, engine, scratch);
     for (std::size_t lane = 0; lane < matches.size(); ++lane) {
@@ -80,9 +80,33 @@ BestCall find_best_call(const TemplateBank& templates, ConstFloatBlock envelope_
 
 }  // namespace
 
+CallSearch::CallSearch(const TemplateBank& templates, unsigned threads)
+    : templates_(templates),
+      pool_(static_cast<unsigned>(std::clamp<std::size_t>(templates.batches(), 1, threads))),
+      scratch_(pool_.size()),
+      slices_(pool_.size()) {}
+
+BestCall CallSearch::best(ConstFloatBlock envelope_spectrum, SampleTiming timing, float starttime_h,
+                          const FftEngine& engine) {
+  const std::size_t batches = templates_.batches();
+  const std::size_t slices = slices_.size();
+  pool_.run([&](std::size_t slice) {
+    slices_[slice] =
+        best_of_batches(templates_, batches * slice / slices, batches * (slice + 1) / slices,
+                        envelope_spectrum, timing, starttime_h, engine, scratch_[slice]);
+  });
+  // The slices in call order: a later one wins only with a higher score.
+  BestCall best = slices_.front();
+  for (const BestCall& slice : slices_) {
+    if (slice.score_db > best.score_db) best = slice;
+  }
+  return best;
+}
+
 PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                          spectrum::SpectrumStore& store, FftEngine& fft,
-                         CorrelationBuffers& buffers, DetectionTable& table, Console& console) {
+                         CorrelationBuffers& buffers, CallSearch& search, DetectionTable& table,
+                         Console& console) {
   const Settings& settings = context.settings;
   const spectrum::Candidate& peak = context.peaks[index];
   const SampleTiming timing = sample_timing(settings.opspeed, settings.df);
@@ -101,8 +125,7 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                                values.peakbw_hz, snr.ptotal, snr.plow, snr.pnoise, snr.snrdb});
   }
 
-  const BestCall best = find_best_call(context.templates, buffers.spec2, timing,
-                                       context.span.starttime, fft, buffers.lanes);
+  const BestCall best = search.best(buffers.spec2, timing, context.span.starttime, fft);
   PeakOutcome outcome{PeakVerdict::BelowThreshold, best, snr, std::nullopt};
   const bool reported = best.score_db > settings.thresholddbcor || settings.verbose > 2;
   if (!reported) return outcome;
@@ -136,8 +159,9 @@ PeakLoopResult process_peaks(const PeakContext& context, spectrum::SpectrumStore
                              FftEngine& fft, CorrelationBuffers& buffers, DetectionTable& table,
                              Console& console) {
   PeakLoopResult result;
+  CallSearch search(context.templates, thread_count(context.settings));
   for (std::size_t index = 0; index < context.peaks.size() && !result.stop_requested; ++index) {
-    PeakOutcome outcome = examine_peak(context, index, store, fft, buffers, table, console);
+    PeakOutcome outcome = examine_peak(context, index, store, fft, buffers, search, table, console);
     if (outcome.merged) result.detections.push_back(std::move(*outcome.merged));
     result.stop_requested = key_test(console);
   }
