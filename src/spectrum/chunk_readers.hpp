@@ -1,12 +1,13 @@
 #pragma once
 // Worker threads that read chunks of a spectrum text (text_chunks.hpp) into
-// their fields, handing the fields back in the order the chunks came. Each
-// worker holds one chunk at a time, so memory stays bounded by the number of
-// workers whatever the size of the text.
+// their fields, handing the fields back in the order the chunks came. Chunks
+// wait in a fixed ring of slots, two more than there are workers, and any
+// idle worker takes the oldest waiting one: a worker that the machine holds
+// back delays one chunk, not every turn of a round. Memory stays bounded by
+// the ring whatever the size of the text.
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <span>
 #include <thread>
@@ -27,19 +28,33 @@ class ChunkReaders {
   // Workers running; 0 when none could be started.
   std::size_t size() const { return workers_.size(); }
 
-  // Starts reading `chunk`; when its worker still holds an older chunk, first
-  // hands that one's fields to `done`. `chunk` is left holding a spent
-  // buffer, to be filled again.
+  // Queues `chunk` for reading; when the ring is full, first hands the fields
+  // of the oldest chunk to `done`. `chunk` is left holding a spent buffer, to
+  // be filled again.
   void read(std::vector<char>& chunk);
-  // Hands the fields of every chunk still held to `done`, oldest first.
+  // Hands the fields of every chunk still queued to `done`, oldest first.
   void finish();
 
  private:
-  class Worker;
+  struct Slot {
+    std::vector<char> text;
+    std::vector<float> fields;
+    bool read = false;
+  };
 
-  std::vector<std::unique_ptr<Worker>> workers_;
+  void work();
+  void collect_oldest();
+
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::condition_variable slot_read_;
+  std::vector<Slot> slots_;  // chunk k lives in slot k % slots_.size()
+  std::size_t submitted_ = 0;
+  std::size_t started_ = 0;
+  std::size_t collected_ = 0;
+  bool stopping_ = false;
   FieldsDone done_;
-  std::size_t next_ = 0;  // the worker of the next chunk: chunks go round in turn
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace wexa::spectrum

@@ -37,7 +37,7 @@ struct Conversion {
 
 struct ConversionPlan {
   unsigned threads = 1;               // 1: all on the calling thread
-  std::size_t chunk_bytes = 1 << 20;  // [bytes] text per chunk; at most `threads` in flight
+  std::size_t chunk_bytes = 1 << 18;  // [bytes] text per chunk; threads + 2 chunks in flight
 };
 
 // The plan of the `threads` setting.
