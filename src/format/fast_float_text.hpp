@@ -40,9 +40,32 @@ inline constexpr double kPowersOfTen[kMaxPower + 1] = {
 
 constexpr bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
+// The value of four digits at p, or -1 when they are not all digits.
+inline int four_digits(const char* p) {
+  // The first digit in the lowest byte, whatever the machine's byte order.
+  std::uint32_t v = static_cast<unsigned char>(p[0]) |
+                    static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
+                    static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16 |
+                    static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24;
+  // Every byte within '0' ... '9': the high nibble 3, and still 3 after adding 6.
+  // No byte carries into the next once every high nibble is 3.
+  if ((v & 0xF0F0F0F0u) != 0x30303030u || ((v + 0x06060606u) & 0xF0F0F0F0u) != 0x30303030u) {
+    return -1;
+  }
+  v -= 0x30303030u;
+  v = (v * 10 + (v >> 8)) & 0x00FF00FFu;  // two-digit values in bytes 0 and 2
+  return static_cast<int>((v & 0xFFu) * 100 + (v >> 16));
+}
+
 // Adds the digits at p to m; returns how many there were.
 inline int take_digits(const char*& p, const char* last, std::uint64_t& m) {
   const char* const start = p;
+  while (last - p >= 4) {
+    const int four = four_digits(p);
+    if (four < 0) break;
+    m = m * 10000 + static_cast<unsigned>(four);
+    p += 4;
+  }
   while (p < last && is_digit(*p)) {
     m = m * 10 + static_cast<unsigned>(*p - '0');  // wraps only past kMaxDigits, then unused
     ++p;
