@@ -1,6 +1,7 @@
 #include "detect/peak_examination.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -82,23 +83,28 @@ BestCall best_of_batches(const TemplateBank& templates, std::size_t first, std::
 
 CallSearch::CallSearch(const TemplateBank& templates, unsigned threads)
     : templates_(templates),
-      pool_(static_cast<unsigned>(std::clamp<std::size_t>(templates.batches(), 1, threads))),
-      scratch_(pool_.size()),
-      slices_(pool_.size()) {}
+      pieces_((templates.batches() + kBatchesPerPiece - 1) / kBatchesPerPiece),
+      pool_(static_cast<unsigned>(std::clamp<std::size_t>(pieces_.size(), 1, threads))),
+      scratch_(pool_.size()) {}
 
 BestCall CallSearch::best(ConstFloatBlock envelope_spectrum, SampleTiming timing, float starttime_h,
                           const FftEngine& engine) {
   const std::size_t batches = templates_.batches();
-  const std::size_t slices = slices_.size();
+  std::atomic<std::size_t> next_piece{0};
+  // Each thread takes the next piece until none is left: a thread that the
+  // machine holds back leaves its share to the others.
   pool_.run([&](std::size_t slice) {
-    slices_[slice] =
-        best_of_batches(templates_, batches * slice / slices, batches * (slice + 1) / slices,
-                        envelope_spectrum, timing, starttime_h, engine, scratch_[slice]);
+    for (std::size_t piece = next_piece++; piece < pieces_.size(); piece = next_piece++) {
+      const std::size_t first = piece * kBatchesPerPiece;
+      pieces_[piece] =
+          best_of_batches(templates_, first, std::min(first + kBatchesPerPiece, batches),
+                          envelope_spectrum, timing, starttime_h, engine, scratch_[slice]);
+    }
   });
-  // The slices in call order: a later one wins only with a higher score.
-  BestCall best = slices_.front();
-  for (const BestCall& slice : slices_) {
-    if (slice.score_db > best.score_db) best = slice;
+  // The pieces in call order: a later one wins only with a higher score.
+  BestCall best;
+  for (const BestCall& piece : pieces_) {
+    if (piece.score_db > best.score_db) best = piece;
   }
   return best;
 }

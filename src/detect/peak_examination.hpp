@@ -51,9 +51,9 @@ struct BestCall {
 };
 
 // The search of the best call for one envelope spectrum after another: the
-// template batches are split into one slice per thread, and the slices'
-// best calls are merged in call order, so the result is the same whatever
-// the number of threads.
+// template batches are cut into pieces that the threads take one by one, and
+// the pieces' best calls are merged in call order, so the result is the same
+// whatever the number of threads.
 class CallSearch {
  public:
   CallSearch(const TemplateBank& templates, unsigned threads);
@@ -63,10 +63,12 @@ class CallSearch {
                 const FftEngine& engine);
 
  private:
+  static constexpr std::size_t kBatchesPerPiece = 4;  // 16 calls
+
   const TemplateBank& templates_;
+  std::vector<BestCall> pieces_;  // the best call of each piece
   WorkerPool pool_;
-  std::vector<LaneScratch> scratch_;  // one per slice
-  std::vector<BestCall> slices_;
+  std::vector<LaneScratch> scratch_;  // one per thread
 };
 
 enum class PeakVerdict {
