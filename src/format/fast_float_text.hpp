@@ -4,9 +4,10 @@
 //   [-] digits [. digits] [e|E [+|-] digits]      e.g. -1.234567e-05, 0.5, 12
 //
 // It gives exactly what std::from_chars(first, last, float&) gives, or
-// nothing. The digits are read as an exact integer m (at most 19 digits,
-// m <= 2^53) and scaled by an exact power of ten 10^k (|k| <= 22) in one
-// correctly rounded double multiply or divide. That double is then rounded to
+// nothing. The digits are read as an exact integer m (at most 19 digits) and
+// scaled by an exact power of ten 10^k in one correctly rounded operation:
+// in float when m <= 2^24 and |k| <= 10, both then exact in float; otherwise
+// in double when m <= 2^53 and |k| <= 22. That double is then rounded to
 // float, which is the correctly rounded float of the text unless the double
 // landed exactly on a midpoint of two floats (the one case where rounding
 // twice can differ from rounding once): then, and for results outside the
@@ -33,6 +34,12 @@ inline constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;
 // A double whose 29 bits below float precision are 1000...0 is a float midpoint.
 inline constexpr std::uint64_t kBelowFloatMask = (std::uint64_t{1} << 29) - 1;
 inline constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 28;
+
+// The same in float: 10^10 is the largest power of ten exact in float.
+inline constexpr std::uint64_t kMaxExactFloatMantissa = std::uint64_t{1} << 24;
+inline constexpr int kMaxFloatPower = 10;
+inline constexpr float kFloatPowersOfTen[kMaxFloatPower + 1] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                                                1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 inline constexpr double kPowersOfTen[kMaxPower + 1] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -75,7 +82,9 @@ inline int take_digits(const char*& p, const char* last, std::uint64_t& m) {
 
 }  // namespace fast_float_detail
 
-inline std::optional<FastFloat> read_float_fast(const char* first, const char* last) {
+// Always inlined: called once a field, it costs more as a call than some of its work.
+[[gnu::always_inline]] inline std::optional<FastFloat> read_float_fast(const char* first,
+                                                                       const char* last) {
   using namespace fast_float_detail;
   const char* p = first;
   if (p == last) return std::nullopt;
@@ -114,6 +123,14 @@ inline std::optional<FastFloat> read_float_fast(const char* first, const char* l
       p = q;
     }
   }
+  const std::uint32_t sign = static_cast<std::uint32_t>(negative) << 31;
+  if (m <= kMaxExactFloatMantissa && exponent >= -kMaxFloatPower && exponent <= kMaxFloatPower) {
+    // Both exact in float: one correctly rounded float operation, always
+    // within the normal range.
+    const float scaled = exponent < 0 ? static_cast<float>(m) / kFloatPowersOfTen[-exponent]
+                                      : static_cast<float>(m) * kFloatPowersOfTen[exponent];
+    return FastFloat{std::bit_cast<float>(std::bit_cast<std::uint32_t>(scaled) | sign), p};
+  }
   if (m > kMaxExactMantissa || exponent < -kMaxPower || exponent > kMaxPower) return std::nullopt;
 
   const double scaled = exponent < 0 ? static_cast<double>(m) / kPowersOfTen[-exponent]
@@ -123,8 +140,7 @@ inline std::optional<FastFloat> read_float_fast(const char* first, const char* l
                          scaled <= static_cast<double>(std::numeric_limits<float>::max()))) {
     return std::nullopt;
   }
-  const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(scaled)) |
-                    (static_cast<std::uint32_t>(negative) << 31);
+  const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(scaled)) | sign;
   return FastFloat{std::bit_cast<float>(bits), p};
 }
 
