@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds wexa for 64-bit ARM and for Windows, runs both (under qemu and Wine)
 # on the demo spectrum next to the native build, and checks that the console
-# log, detected.txt and outx.txt are byte for byte the same on all three.
+# log, detected.txt, outx.txt and detections.html are byte for byte the same on
+# all three.
 #
 #   bash scripts/cross_check.sh     (installs the cross compilers, qemu and Wine when missing)
 set -euo pipefail
@@ -25,7 +26,7 @@ run() {
   mkdir -p "$station/spectra"
   cp examples/callsloc.txt "$station/"
   cp "$work/spectrum.txt" "$station/spectra/0demo.txt"
-  printf 'sourcepath=spectra/\r\nsleeptime=0\r\nmyqth=JO22DC\r\nverbose=3\r\noutxpeak=2\r\n' \
+  printf 'sourcepath=spectra/\r\nsleeptime=0\r\nmyqth=JO22DC\r\nverbose=3\r\noutxpeak=2\r\npage=1\r\n' \
     >"$station/wexa.ini"
   (cd "$station" && "$@" --once </dev/null | tr -d '\r' >log.txt)
 }
@@ -36,7 +37,7 @@ WINEDEBUG=-all WINEPREFIX=$work/wine run windows wine "$PWD/build-windows/wexa.e
 
 verdict=0
 for name in arm64 windows; do
-  for file in log.txt detected.txt outx.txt; do
+  for file in log.txt detected.txt outx.txt detections.html; do
     if cmp -s "$work/native/$file" "$work/$name/$file"; then
       echo "$name $file: same as native"
     else

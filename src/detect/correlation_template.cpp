@@ -23,7 +23,7 @@ LagMatch score(float total, float top, int top_position) {
     return match;
   }
   const float top_squared = top * top;
-  const float mean_square = total / 1024.0f;
+  const float mean_square = total / static_cast<float>(kPositions);
   match.score_db = to_float(10.0 * log10_via_ln(static_cast<double>(top_squared) / mean_square));
   return match;
 }

@@ -48,7 +48,7 @@ void load_twisted_envelope(ConstFloatBlock narrow_spectrum, ConstFloatBlock twis
 }
 
 void store_envelope_spectrum(ConstFloatBlock q, FloatBlock v) {
-  constexpr double kScale = 1.0 / 1024.0 / 1024.0;  // exactly 2^-20
+  constexpr double kScale = 1.0 / kBlockPositions / kBlockPositions;  // 1 / N^2, exactly 2^-20
   for (std::size_t n = 0; n < kBlockFloats; n += 2) {
     v[n] = to_float(kScale * q[n]);
     v[n + 1] = to_float(-q[n + 1] * kScale);

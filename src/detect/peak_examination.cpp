@@ -7,6 +7,7 @@
 
 #include "detect/correlation_timing.hpp"
 #include "detect/float_steps.hpp"
+#include "detect/peak_watcher.hpp"
 
 namespace wexa::detect {
 namespace {
@@ -163,11 +164,14 @@ bool key_test(Console& console) { return console.take_key() == "q"; }
 
 PeakLoopResult process_peaks(const PeakContext& context, spectrum::SpectrumStore& store,
                              FftEngine& fft, CorrelationBuffers& buffers, DetectionTable& table,
-                             Console& console) {
+                             Console& console, PeakWatcher* watcher) {
   PeakLoopResult result;
   CallSearch search(context.templates, thread_count(context.settings));
   for (std::size_t index = 0; index < context.peaks.size() && !result.stop_requested; ++index) {
     PeakOutcome outcome = examine_peak(context, index, store, fft, buffers, search, table, console);
+    if (watcher != nullptr) {
+      watcher->examined({context, index, store.nrec(), outcome, buffers, fft, table});
+    }
     if (outcome.merged) result.detections.push_back(std::move(*outcome.merged));
     result.stop_requested = key_test(console);
   }

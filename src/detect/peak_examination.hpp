@@ -1,7 +1,7 @@
 #pragma once
-// The correlation stage of one spectrum file: every selected peak, strongest
-// first, is turned into an envelope, a signal-to-noise estimate and the best
-// matching call of the list; matches above the threshold become detections.
+// The examination of a file's peaks: every selected peak, strongest first, is
+// turned into an envelope, a signal-to-noise estimate and the best matching
+// call of the list; matches above the threshold become detections.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,10 +26,13 @@
 
 namespace wexa::detect {
 
+class PeakWatcher;
+
 // Working arrays created once at start-up and reused for every peak.
 struct CorrelationBuffers {
   BlockArray block{};  // records around the peak
   BlockArray spec2{};  // narrow-band spectrum, then envelope spectrum V
+  LaneScratch lanes;   // free for a watcher: the call search has its own
 };
 
 // What one file's correlation reads.
@@ -84,8 +87,8 @@ struct PeakOutcome {
   std::optional<MergedDetection> merged;  // with a detection
 };
 
-// Examines peak `index` of the list (index < its size): progress line, optional "outx.txt" and
-// detail line, and the detection when there is one.
+// Examines peak `index` of the list (index < its size): progress line,
+// optional "outx.txt" and detail line, and the detection when there is one.
 PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                          spectrum::SpectrumStore& store, FftEngine& fft,
                          CorrelationBuffers& buffers, CallSearch& search, DetectionTable& table,
@@ -101,9 +104,10 @@ struct PeakLoopResult {
 };
 
 // Examines every peak of `context.peaks`, strongest first, until "q" is taken;
-// the calls are searched on `threads` of the settings.
+// the calls are searched on `threads` of the settings. A watcher, when given,
+// sees every peak right after its examination.
 PeakLoopResult process_peaks(const PeakContext& context, spectrum::SpectrumStore& store,
                              FftEngine& fft, CorrelationBuffers& buffers, DetectionTable& table,
-                             Console& console);
+                             Console& console, PeakWatcher* watcher = nullptr);
 
 }  // namespace wexa::detect

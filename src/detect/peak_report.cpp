@@ -43,7 +43,7 @@ void show_detail_line(Console& console, const DetailValues& values) {
   console.write(
       format::format_fields("## ######.###Hz ##.#dB ###mHz",
                             {values.peak_index + 1, values.peakfreq, values.peakdb, millihertz}));
-  constexpr double kScale = 1024.0 * 1024.0;
+  constexpr double kScale = static_cast<double>(kBlockPositions) * kBlockPositions;  // N^2
   console.write(format::double_text(static_cast<double>(values.ptotal) * kScale));
   console.write(format::double_text(static_cast<double>(values.plow) * kScale));
   console.write(format::double_text(static_cast<double>(values.pnoise) * kScale * 1015.0));

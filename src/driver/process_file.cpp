@@ -1,5 +1,7 @@
 #include "driver/process_file.hpp"
 
+#include "driver/detection_spots.hpp"
+#include "page/page_writer.hpp"
 #include "spectrum/intake.hpp"
 #include "spectrum/peak_search.hpp"
 #include "spectrum/peak_selection.hpp"
@@ -24,11 +26,18 @@ void process_file(Station& station, Console& console, Platform& platform) {
 
   const detect::PeakContext context{settings,      station.calls, station.templates,
                                     station.peaks, intake.span,   work.file(kOutx)};
-  const detect::PeakLoopResult peaks = detect::process_peaks(
-      context, store, station.fft, station.buffers, station.detections, console);
+  const bool page = settings.page != 0;
+  if (page) station.page.begin_file(station.run.currentfile, station.detections, station.patterns);
+  const detect::PeakLoopResult examined =
+      detect::process_peaks(context, store, station.fft, station.buffers, station.detections,
+                            console, page ? &station.page : nullptr);
   station.detections.show_and_write(settings, work.file(kDetected), console);
   store.close();
-  if (peaks.stop_requested) station.run.quitflag = true;
+  if (page) page::update_page(work, settings, station.run.currentfile, intake.span, station.page);
+  if (station.reporter) {
+    spot_new_detections(examined.detections, settings, *station.reporter, platform, console);
+  }
+  if (examined.stop_requested) station.run.quitflag = true;
 }
 
 }  // namespace wexa

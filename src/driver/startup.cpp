@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <variant>
 
 #include "calls/call_list.hpp"
@@ -17,10 +18,10 @@
 namespace wexa {
 namespace {
 
-std::string banner_text() {
-  return std::string(kProgramName) + " " + std::string(kVersionText) +
-         "  Opera beacon detector  (q quits)";
-}
+// "wexa 2h5c", also the software named in spots.
+std::string banner_name() { return std::string(kProgramName) + " " + std::string(kVersionText); }
+
+std::string banner_text() { return banner_name() + "  Opera beacon detector  (q quits)"; }
 
 // The call list, its patterns and their templates, with the search-list line. False when a
 // callsign cannot be encoded: the program then ends.
@@ -52,12 +53,19 @@ int run_program(const CommandLine& line, const WorkFolder& work, Console& consol
   if (settings.emptydirdone) write_file(work.file(kDoneList), "");
   // The peak list, the FFT tables and the work arrays are built here, once.
   auto station = std::make_unique<Station>(work, std::move(settings));
+  // A fresh observation domain per run tells the network one run from the next.
+  station->reporter =
+      spotting::start_reporter(station->settings, banner_name(), std::random_device{}(), console);
   if (!load_calls(*station, console)) return 0;
 
+  const auto send_due_spots = [&] {
+    if (station->reporter) station->reporter->poll(platform, console);
+  };
   run_watch_loop(
       {station->settings, station->work, station->run, console, platform},
       [&] { process_file(*station, console, platform); },
-      line.once ? WatchMode::OnePass : WatchMode::UntilQuit);
+      line.once ? WatchMode::OnePass : WatchMode::UntilQuit, send_due_spots);
+  if (station->reporter) station->reporter->finish(platform, console);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "calls/call_table.hpp"
 #include "calls/pattern_table.hpp"
@@ -13,7 +14,9 @@
 #include "driver/run_state.hpp"
 #include "io/settings.hpp"
 #include "io/work_folder.hpp"
+#include "page/page_recorder.hpp"
 #include "spectrum/peak_list.hpp"
+#include "spotting/spot_reporter.hpp"
 
 namespace wexa {
 
@@ -32,7 +35,9 @@ struct Station {
   detect::CorrelationBuffers buffers;  // per-peak work arrays, built once
   spectrum::PeakList peaks;            // room for npm, refilled per file
   detect::DetectionTable detections;   // grows over the run
+  page::PageRecorder page;             // what the page draws; used only when page=1
   RunState run;
+  std::optional<spotting::SpotReporter> reporter;  // with pskreporter on
 };
 
 }  // namespace wexa

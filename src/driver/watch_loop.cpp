@@ -26,7 +26,8 @@ void take_new_file(WatchContext& context, const std::string& name,
   context.console.put_cursor(1, 1);
 }
 
-void run_pass(WatchContext& context, const std::function<void()>& process_file, WatchMode mode) {
+void run_pass(WatchContext& context, const std::function<void()>& process_file, WatchMode mode,
+              const std::function<void()>& after_pass) {
   append_file(context.work.file(kDoneList), "");  // creates an empty done list when missing
   const auto listing = context.work.file(kListing);
   context.platform.list_folder(
@@ -41,15 +42,16 @@ void run_pass(WatchContext& context, const std::function<void()>& process_file, 
   } else if (!context.run.quitflag && context.settings.sleeptime > 0.0f) {
     context.platform.wait_seconds(context.settings.sleeptime);
   }
+  if (after_pass) after_pass();
   // One key per pass, also when a stop is already requested.
   if (context.console.take_key() == "q") context.run.quitflag = true;
 }
 
 }  // namespace
 
-void run_watch_loop(WatchContext context, const std::function<void()>& process_file,
-                    WatchMode mode) {
-  while (!context.run.quitflag) run_pass(context, process_file, mode);
+void run_watch_loop(WatchContext context, const std::function<void()>& process_file, WatchMode mode,
+                    const std::function<void()>& after_pass) {
+  while (!context.run.quitflag) run_pass(context, process_file, mode, after_pass);
 }
 
 }  // namespace wexa

@@ -25,8 +25,9 @@ enum class WatchMode {
   OnePass,    // every new file of one pass, then end as if "q" had been pressed
 };
 
-// `process_file` handles run.currentfile, freshly copied to fft.txt.
-void run_watch_loop(WatchContext context, const std::function<void()>& process_file,
-                    WatchMode mode);
+// `process_file` handles run.currentfile, freshly copied to fft.txt;
+// `after_pass`, when given, runs after each pass's wait, before its key poll.
+void run_watch_loop(WatchContext context, const std::function<void()>& process_file, WatchMode mode,
+                    const std::function<void()>& after_pass = {});
 
 }  // namespace wexa

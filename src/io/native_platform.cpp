@@ -12,6 +12,7 @@
 
 #include "io/file_copy.hpp"
 #include "io/text_file.hpp"
+#include "io/udp_sender.hpp"
 #include "io/wildcard.hpp"
 
 namespace wexa {
@@ -27,6 +28,9 @@ constexpr std::string_view kSeparators = "/";
 constexpr double kLongestWaitSeconds = 1e7;
 
 }  // namespace
+
+NativePlatform::NativePlatform() = default;
+NativePlatform::~NativePlatform() = default;
 
 void NativePlatform::list_folder(const std::filesystem::path& source_glob,
                                  const std::filesystem::path& listing) {
@@ -75,6 +79,19 @@ void NativePlatform::wait_seconds(double seconds) {
   if (!(seconds > 0.0)) return;
   std::this_thread::sleep_for(
       std::chrono::duration<double>(std::min(seconds, kLongestWaitSeconds)));
+}
+
+std::int64_t NativePlatform::unix_time_s() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+DatagramResult NativePlatform::send_datagram(const DatagramDestination& to,
+                                             std::span<const std::uint8_t> payload,
+                                             double patience_s) {
+  if (!udp_ || udp_->destination() != to) udp_ = std::make_unique<UdpSender>(to);
+  return udp_->send(payload, patience_s);
 }
 
 }  // namespace wexa

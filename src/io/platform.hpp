@@ -1,9 +1,28 @@
 #pragma once
 // What wexa asks of the operating system besides the console and plain files.
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 namespace wexa {
+
+struct DatagramDestination {
+  std::string host;  // a name or a numeric address
+  std::string port;  // decimal
+  bool operator==(const DatagramDestination&) const = default;
+};
+
+enum class DatagramStatus {
+  Sent,
+  NotYet,  // the name lookup has no answer yet, or the socket is busy: try later
+  Failed,  // `error` says why
+};
+
+struct DatagramResult {
+  DatagramStatus status = DatagramStatus::Sent;
+  std::string error;
+};
 
 class Platform {
  public:
@@ -22,6 +41,15 @@ class Platform {
   virtual void run_command(const std::string& command_line) = 0;
   // Waits `seconds` (fractions allowed; 0 or less: no wait).
   virtual void wait_seconds(double seconds) = 0;
+  // Seconds since 1970 UTC.
+  virtual std::int64_t unix_time_s() = 0;
+  // Sends one UDP datagram without blocking the caller. The first call opens
+  // the socket and starts looking up the host, which may take a while; until
+  // the answer is in, datagrams are NotYet. `patience_s` > 0 lets the call
+  // wait up to that long for the lookup (at the end of a run).
+  virtual DatagramResult send_datagram(const DatagramDestination& to,
+                                       std::span<const std::uint8_t> payload,
+                                       double patience_s) = 0;
 };
 
 }  // namespace wexa

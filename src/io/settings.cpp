@@ -49,6 +49,10 @@ constexpr std::array kKeys{
     Key{"outxpeak", &Settings::outxpeak},
     Key{"snroffsetdb", &Settings::snroffsetdb},
     Key{"reverseoutput", &Settings::reverseoutput},
+    Key{"mycall", &Settings::mycall},
+    Key{"pskreporter", &Settings::pskreporter},
+    Key{"antenna", &Settings::antenna},
+    Key{"page", &Settings::page},
     Key{"threads", &Settings::threads},
 };
 

@@ -42,6 +42,10 @@ struct Settings {
   std::int16_t outxpeak = 0;          // peak number (from 1) dumped to outx.txt; 0: none
   float snroffsetdb = 0.0f;           // [dB] added to the SNR
   std::int16_t reverseoutput = 0;     // non-zero: newest detection first
+  std::string mycall;                 // the receiving station's callsign, for spotting
+  std::string pskreporter = "0";      // 0: no spotting; 1: the spotting network; or host:port
+  std::string antenna;                // free text sent with the spots; empty: none
+  std::int16_t page = 0;              // non-zero: detections.html after every file
   std::int16_t threads = 0;           // threads for the heavy steps; 0 or less: all cores
 
   // Derived once the file has been read.

@@ -101,6 +101,7 @@ std::vector<Truth> OperatorFolder::synthesize(std::string_view name,
     fields >> truth.call >> truth.freq_hz >> truth.snr_db >> start_date >> start_time >> end_date >>
         end_time >> truth.report_date >> truth.report_time >> truth.coverage_pct;
     truth.report_s = moment(truth.report_date, truth.report_time);
+    truth.start_s = moment(start_date, start_time);
     truths.push_back(truth);
   }
   return truths;

@@ -35,6 +35,7 @@ struct Truth {
   std::string report_time;
   int coverage_pct = 0;
   std::int64_t report_s = 0;  // report date and time as seconds since 1970
+  std::int64_t start_s = 0;  // start of the transmission, seconds since 1970 (cut to whole seconds)
 };
 
 // Both programs are there (opera-synth needs FFTW 3 to be built).

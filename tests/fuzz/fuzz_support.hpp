@@ -17,6 +17,11 @@ class NullPlatform : public Platform {
   void copy_file(const std::filesystem::path&, const std::filesystem::path&) override {}
   void run_command(const std::string&) override {}
   void wait_seconds(double) override {}
+  std::int64_t unix_time_s() override { return 0; }
+  DatagramResult send_datagram(const DatagramDestination&, std::span<const std::uint8_t>,
+                               double) override {
+    return {};
+  }
 };
 
 inline const WorkFolder& scratch_folder(const char* name) {

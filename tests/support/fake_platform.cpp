@@ -22,7 +22,18 @@ void FakePlatform::run_command(const std::string& command_line) {
   record({Call::Kind::Command, command_line});
 }
 
-void FakePlatform::wait_seconds(double seconds) { record({Call::Kind::Wait, "", seconds}); }
+void FakePlatform::wait_seconds(double seconds) {
+  if (seconds > 0.0) clock_s += static_cast<std::int64_t>(seconds);
+  record({Call::Kind::Wait, "", seconds});
+}
+
+DatagramResult FakePlatform::send_datagram(const DatagramDestination& to,
+                                           std::span<const std::uint8_t> payload,
+                                           double patience_s) {
+  record({Call::Kind::Datagram, to.host + ":" + to.port, patience_s,
+          std::vector<std::uint8_t>(payload.begin(), payload.end())});
+  return datagram_result;
+}
 
 std::vector<std::string> FakePlatform::commands() const {
   std::vector<std::string> result;
@@ -36,6 +47,14 @@ std::vector<double> FakePlatform::waits() const {
   std::vector<double> result;
   for (const auto& call : calls_) {
     if (call.kind == Call::Kind::Wait) result.push_back(call.seconds);
+  }
+  return result;
+}
+
+std::vector<std::vector<std::uint8_t>> FakePlatform::datagrams() const {
+  std::vector<std::vector<std::uint8_t>> result;
+  for (const auto& call : calls_) {
+    if (call.kind == Call::Kind::Datagram) result.push_back(call.payload);
   }
   return result;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A platform for tests: lists and copies for real (inside a test's temporary
-// folder), records every command and wait instead of running it, never sleeps.
+// folder), records every command, wait and datagram instead of running or
+// sending it, never sleeps: its clock moves on by the waits.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,10 +14,11 @@ namespace wexa::testing {
 class FakePlatform : public Platform {
  public:
   struct Call {
-    enum class Kind { List, Copy, Command, Wait };
+    enum class Kind { List, Copy, Command, Wait, Datagram };
     Kind kind;
-    std::string text;      // the glob, the copied source, the command line
-    double seconds = 0.0;  // for Wait
+    std::string text;      // the glob, the copied source, the command line, host:port
+    double seconds = 0.0;  // for Wait; the patience for Datagram
+    std::vector<std::uint8_t> payload = {};  // for Datagram
   };
 
   void list_folder(const std::filesystem::path& source_glob,
@@ -23,10 +26,18 @@ class FakePlatform : public Platform {
   void copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void run_command(const std::string& command_line) override;
   void wait_seconds(double seconds) override;
+  std::int64_t unix_time_s() override { return clock_s; }
+  DatagramResult send_datagram(const DatagramDestination& to, std::span<const std::uint8_t> payload,
+                               double patience_s) override;
 
   const std::vector<Call>& calls() const { return calls_; }
   std::vector<std::string> commands() const;
   std::vector<double> waits() const;
+  std::vector<std::vector<std::uint8_t>> datagrams() const;
+
+  std::int64_t clock_s = 1'800'000'000;  // 2027-01-15 08:00:00 UTC
+  // What send_datagram answers; the datagram is recorded whatever it is.
+  DatagramResult datagram_result;
 
   // Called after each recorded call, e.g. to change files or press keys.
   std::function<void(const Call&)> on_call;
