@@ -1,6 +1,6 @@
-// The correlation stage for 30 peaks and 136 calls, against the conversion of
-// a 2^18-bin text spectrum into the store in the same run. Target: the stage
-// costs less than that conversion (ratio below 1).
+// The correlation stage for 30 peaks and 136 calls on all cores, against the
+// conversion of a 2^18-bin text spectrum into the store on one thread, in the
+// same run. Target: the stage costs less than that conversion (ratio below 1).
 //
 //   bench_correlation [benchmark options]
 #include <benchmark/benchmark.h>
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
       "conversion",
       [&](benchmark::State& state) {
         for (auto _ : state) {
-          if (wexa::bench::convert_text(text_file, dir / "converted.dat") != kBins) {
+          if (wexa::bench::convert_text(text_file, dir / "converted.dat", 1) != kBins) {
             state.SkipWithError("wrong record count");
           }
         }

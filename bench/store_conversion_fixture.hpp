@@ -95,16 +95,19 @@ inline double bare_parse(const std::filesystem::path& file) {
   return sum;
 }
 
-// The whole conversion as wexa runs it: header skipped, records written.
+// The whole conversion as wexa runs it: header skipped, records written, on
+// `threads` threads (0: all cores).
 inline std::int64_t convert_text(const std::filesystem::path& text_file,
-                                 const std::filesystem::path& store) {
+                                 const std::filesystem::path& store, std::int16_t threads = 0) {
   spectrum::SpectrumText text(text_file);
   text.next_int32();
   text.next_int32();
   text.next_float();
   text.next_float();
   MemoryConsole console;
-  return spectrum::convert_to_store(text, store, default_settings(), console).records;
+  Settings settings = default_settings();
+  settings.threads = threads;
+  return spectrum::convert_to_store(text, store, settings, console).records;
 }
 
 }  // namespace wexa::bench

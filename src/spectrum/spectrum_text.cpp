@@ -202,6 +202,12 @@ Real SpectrumText::next_value_anywhere() {
 
 float SpectrumText::next_float() { return next_value<float>(); }
 
+std::size_t SpectrumText::next_floats(std::span<float> out) {
+  std::size_t count = 0;
+  while (count < out.size() && !at_end()) out[count++] = next_value<float>();
+  return count;
+}
+
 double SpectrumText::next_double() { return next_value<double>(); }
 
 std::int32_t SpectrumText::next_int32() {

@@ -64,6 +64,8 @@ class SpectrumText {
   }
 
   float next_float();
+  // Fields as floats into `out` until it is full or the text ends; how many.
+  std::size_t next_floats(std::span<float> out);
   double next_double();
   // Rounded half to even; saturates at the int32 limits.
   std::int32_t next_int32();

@@ -36,14 +36,12 @@ class FieldsToStore {
   std::int64_t fields_ = 0;
 };
 
-// One buffer of fields read on the calling thread.
+// Fields read on the calling thread, a buffer at a time.
 void read_here(SpectrumText& text, StoreWriter& writer, FieldsToStore& store) {
-  std::vector<float> fields;
-  fields.reserve(kFieldsPerBatch);
+  std::vector<float> fields(kFieldsPerBatch);
   while (!writer.failed() && !text.at_end()) {
-    fields.clear();
-    while (fields.size() < kFieldsPerBatch && !text.at_end()) fields.push_back(text.next_float());
-    store.take(fields);
+    const std::size_t count = text.next_floats(fields);
+    store.take(std::span(fields).first(count));
   }
 }
 
