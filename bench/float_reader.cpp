@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format/fast_float_text.hpp"
@@ -77,26 +78,20 @@ int main(int argc, char** argv) {
   }
 
   const auto bytes = static_cast<std::int64_t>(text.size());
-  benchmark::RegisterBenchmark(
-      "from_chars",
-      [&](benchmark::State& state) {
-        for (auto _ : state) {
-          benchmark::DoNotOptimize(sum_fields(text, starts, with_from_chars));
-        }
-        state.SetBytesProcessed(state.iterations() * bytes);
-      })
-      ->Unit(benchmark::kMillisecond)
-      ->Repetitions(9);
-  benchmark::RegisterBenchmark(
-      "quick_reader",
-      [&](benchmark::State& state) {
-        for (auto _ : state) {
-          benchmark::DoNotOptimize(sum_fields(text, starts, with_quick_reader));
-        }
-        state.SetBytesProcessed(state.iterations() * bytes);
-      })
-      ->Unit(benchmark::kMillisecond)
-      ->Repetitions(9);
+  using Convert = const char* (*)(const char*, const char*, float&);
+  for (const auto& [name, convert] :
+       {std::pair<const char*, Convert>{"from_chars", with_from_chars},
+        std::pair<const char*, Convert>{"quick_reader", with_quick_reader}}) {
+    benchmark::RegisterBenchmark(name,
+                                 [&, convert = convert](benchmark::State& state) {
+                                   for (auto _ : state) {
+                                     benchmark::DoNotOptimize(sum_fields(text, starts, convert));
+                                   }
+                                   state.SetBytesProcessed(state.iterations() * bytes);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(9);
+  }
 
   wexa::bench::RatioReporter reporter({"quick_reader", "from_chars", kTargetRatio, false});
   return wexa::bench::run_and_report(reporter, dir);

@@ -4,24 +4,36 @@
 
 namespace wexa {
 
-WorkerPool::WorkerPool(unsigned threads) {
-  for (unsigned slice = 1; slice < threads; ++slice) {
+std::vector<std::thread> start_threads(std::size_t first, std::size_t count,
+                                       const std::function<void(std::size_t index)>& body) {
+  std::vector<std::thread> threads;
+  threads.reserve(count);
+  for (std::size_t index = first; index < first + count; ++index) {
     try {
-      helpers_.emplace_back([this, slice] { help(slice); });
+      threads.emplace_back(body, index);
     } catch (const std::system_error&) {
       break;  // the system gives no more threads: work with those there are
     }
   }
+  return threads;
 }
 
-WorkerPool::~WorkerPool() {
+void stop_threads(std::vector<std::thread>& threads, std::mutex& mutex, bool& stopping,
+                  std::condition_variable& wake) {
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+    std::lock_guard lock(mutex);
+    stopping = true;
   }
-  started_.notify_all();
-  for (std::thread& helper : helpers_) helper.join();
+  wake.notify_all();
+  for (std::thread& thread : threads) thread.join();
+  threads.clear();
 }
+
+WorkerPool::WorkerPool(unsigned threads)
+    : helpers_(start_threads(1, threads > 0 ? threads - 1 : 0,
+                             [this](std::size_t slice) { help(slice); })) {}
+
+WorkerPool::~WorkerPool() { stop_threads(helpers_, mutex_, stopping_, started_); }
 
 void WorkerPool::run(const Slice& work) {
   {

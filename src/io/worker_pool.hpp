@@ -11,6 +11,15 @@
 
 namespace wexa {
 
+// Starts `count` threads, each running body(index) with index = first,
+// first + 1, ...: fewer when the system refuses more.
+std::vector<std::thread> start_threads(std::size_t first, std::size_t count,
+                                       const std::function<void(std::size_t index)>& body);
+
+// Sets `stopping` under `mutex`, wakes everyone waiting on `wake` and joins `threads`.
+void stop_threads(std::vector<std::thread>& threads, std::mutex& mutex, bool& stopping,
+                  std::condition_variable& wake);
+
 class WorkerPool {
  public:
   using Slice = std::function<void(std::size_t slice)>;

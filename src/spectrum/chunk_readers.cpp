@@ -1,8 +1,8 @@
 #include "spectrum/chunk_readers.hpp"
 
-#include <system_error>
 #include <utility>
 
+#include "io/worker_pool.hpp"
 #include "spectrum/spectrum_text.hpp"
 
 namespace wexa::spectrum {
@@ -15,25 +15,11 @@ constexpr std::size_t kSpareSlots = 2;
 }  // namespace
 
 ChunkReaders::ChunkReaders(unsigned threads, FieldsDone done)
-    : slots_(static_cast<std::size_t>(threads) + kSpareSlots), done_(std::move(done)) {
-  workers_.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) {
-    try {
-      workers_.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-      break;  // the system gives no more threads: read with those there are
-    }
-  }
-}
+    : slots_(static_cast<std::size_t>(threads) + kSpareSlots),
+      done_(std::move(done)),
+      workers_(start_threads(0, threads, [this](std::size_t) { work(); })) {}
 
-ChunkReaders::~ChunkReaders() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  queued_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
-}
+ChunkReaders::~ChunkReaders() { stop_threads(workers_, mutex_, stopping_, queued_); }
 
 void ChunkReaders::read(std::vector<char>& chunk) {
   if (submitted_ - collected_ == slots_.size()) collect_oldest();

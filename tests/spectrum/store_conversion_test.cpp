@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/memory_console.hpp"
@@ -66,15 +67,20 @@ TEST(StoreConversion, PairsBecomeRecords) {
   }
 }
 
+// The bytes of the store converted from `text`, over what "fft.dat" held before.
+std::string store_bytes(const TempFolder& folder, std::string_view text) {
+  folder.write("fft.txt", text);
+  SpectrumText spectrum(folder.file("fft.txt"));
+  MemoryConsole console;
+  convert_to_store(spectrum, folder.file("fft.dat"), default_settings(), console);
+  return folder.read("fft.dat");
+}
+
 TEST(StoreConversion, StoreBytesAreLittleEndianBinary32) {
   TempFolder folder;
-  folder.write("fft.txt", "1 -2 0.1 -0");
-  SpectrumText text(folder.file("fft.txt"));
-  MemoryConsole console;
-  convert_to_store(text, folder.file("fft.dat"), default_settings(), console);
-  EXPECT_EQ(folder.read("fft.dat"), std::string("\x00\x00\x80\x3F\x00\x00\x00\xC0"
-                                                "\xCD\xCC\xCC\x3D\x00\x00\x00\x80",
-                                                16));
+  EXPECT_EQ(store_bytes(folder, "1 -2 0.1 -0"), std::string("\x00\x00\x80\x3F\x00\x00\x00\xC0"
+                                                            "\xCD\xCC\xCC\x3D\x00\x00\x00\x80",
+                                                            16));
 }
 
 TEST(StoreConversion, ReportsConversionOnlyWhenVerbose) {
@@ -112,13 +118,9 @@ TEST(StoreConversion, AnOldStoreIsOverwrittenAndCutToLength) {
   TempFolder folder;
   for (const char* old_store : {"a longer store of many, many bytes", "abc"}) {
     folder.write("fft.dat", old_store);
-    folder.write("fft.txt", "1 2 3");
-    SpectrumText text(folder.file("fft.txt"));
-    MemoryConsole console;
-    convert_to_store(text, folder.file("fft.dat"), default_settings(), console);
-    EXPECT_EQ(folder.read("fft.dat"), std::string("\x00\x00\x80\x3F\x00\x00\x00\x40"
-                                                  "\x00\x00\x40\x40\x00\x00\x00\x00",
-                                                  16))
+    EXPECT_EQ(store_bytes(folder, "1 2 3"), std::string("\x00\x00\x80\x3F\x00\x00\x00\x40"
+                                                        "\x00\x00\x40\x40\x00\x00\x00\x00",
+                                                        16))
         << old_store;
   }
 }
