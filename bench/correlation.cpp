@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "correlation_stage.hpp"
+#include "bench_calls.hpp"
 #include "ratio_reporter.hpp"
 #include "store_conversion_fixture.hpp"
 
@@ -29,19 +29,9 @@ int main(int argc, char** argv) {
   const auto store = dir / std::string(wexa::kStore);
   wexa::bench::write_text_spectrum(text_file, kBins);
   wexa::bench::convert_text(text_file, store);
-  auto stage = std::make_unique<wexa::bench::Stage>(dir, kCalls, kPeaks);
+  auto stage = std::make_unique<wexa::bench::CorrelationStage>(dir, kCalls, kPeaks);
 
-  benchmark::RegisterBenchmark(
-      "conversion",
-      [&](benchmark::State& state) {
-        for (auto _ : state) {
-          if (wexa::bench::convert_text(text_file, dir / "converted.dat", 1) != kBins) {
-            state.SkipWithError("wrong record count");
-          }
-        }
-      })
-      ->Unit(benchmark::kMillisecond)
-      ->Repetitions(5);
+  wexa::bench::register_conversion(text_file, dir, kBins);
   benchmark::RegisterBenchmark("correlation",
                                [&](benchmark::State& state) {
                                  for (auto _ : state) stage->run();

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "correlation_stage.hpp"
+#include "bench_calls.hpp"
 #include "ratio_reporter.hpp"
 #include "store_conversion_fixture.hpp"
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   const auto text_file = dir / "spectrum.txt";
   wexa::bench::write_text_spectrum(text_file, kBins);
   wexa::bench::convert_text(text_file, dir / std::string(wexa::kStore));
-  auto stage = std::make_unique<wexa::bench::Stage>(dir, kCalls, kPeaks);
+  auto stage = std::make_unique<wexa::bench::CorrelationStage>(dir, kCalls, kPeaks);
 
   for (const auto& [name, threads] : {std::pair{"one_thread", 1}, std::pair{"all_cores", 0}}) {
     benchmark::RegisterBenchmark(name,

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "io/memory_console.hpp"
-#include "io/native_platform.hpp"
 #include "spectrum/intake.hpp"
 #include "spectrum/spectrum_store.hpp"
 #include "spectrum/store_conversion.hpp"
@@ -43,8 +42,7 @@ int process_spectrum(const std::filesystem::path& dir, const char* threads) {
   settings.threads = static_cast<std::int16_t>(std::atoi(threads));
   const WorkFolder work{dir};
   MemoryConsole console;
-  NativePlatform platform;
-  Intake intake = take_in_spectrum(settings, work, "spectrum.txt", console, platform);
+  Intake intake = take_in_spectrum(settings, work, "spectrum.txt", console);
   if (intake.outcome != IntakeOutcome::Ready) return 2;
   convert_to_store(intake.text, work.file(kStore), settings, console);
 

@@ -3,6 +3,8 @@
 // program writes:
 //   20140101 93000 0 0\r\n
 //   -1.234567e-04 5.678901e-05\r\n      re im of one bin per line, 7 digits
+#include <benchmark/benchmark.h>
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -108,6 +110,22 @@ inline std::int64_t convert_text(const std::filesystem::path& text_file,
   Settings settings = default_settings();
   settings.threads = threads;
   return spectrum::convert_to_store(text, store, settings, console).records;
+}
+
+// The baseline of the stage benchmarks: "conversion", `text_file` (of `bins`
+// bins) converted into a scratch store in `dir` on one thread, five repetitions.
+inline void register_conversion(const std::filesystem::path& text_file,
+                                const std::filesystem::path& dir, std::int64_t bins) {
+  benchmark::RegisterBenchmark("conversion",
+                               [text_file, dir, bins](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   if (convert_text(text_file, dir / "converted.dat", 1) != bins) {
+                                     state.SkipWithError("wrong record count");
+                                   }
+                                 }
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5);
 }
 
 }  // namespace wexa::bench

@@ -55,7 +55,7 @@ bare_parse_s() {
 make_station() {
   local station=$1 spectrum=$2 threads=$3
   mkdir -p "$station/spectra"
-  printf 'sourcepath=spectra/\r\npattern=*.txt\r\nsleeptime=0\r\nmyqth=JO22DC\r\nemptydirdone=\r\nthreads=%s\r\n' \
+  printf 'sourcepath=spectra/\r\npattern=*.txt\r\nsleeptime=0\r\nsettletime=0\r\nmyqth=JO22DC\r\nemptydirdone=\r\nthreads=%s\r\n' \
     "$threads" >"$station/wexa.ini"
   printf 'Q1XYZ AB12CD\r\nQ2ABC JO33AA\r\nQ3DEF IO91WM\r\n' >"$station/callsloc.txt"
   ln -f "$spectrum" "$station/spectra/spectrum.txt" 2>/dev/null || cp "$spectrum" "$station/spectra/spectrum.txt"

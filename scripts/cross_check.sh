@@ -26,7 +26,7 @@ run() {
   mkdir -p "$station/spectra"
   cp examples/callsloc.txt "$station/"
   cp "$work/spectrum.txt" "$station/spectra/0demo.txt"
-  printf 'sourcepath=spectra/\r\nsleeptime=0\r\nmyqth=JO22DC\r\nverbose=3\r\noutxpeak=2\r\npage=1\r\n' \
+  printf 'sourcepath=spectra/\r\nsleeptime=0\r\nsettletime=0\r\nmyqth=JO22DC\r\nverbose=3\r\noutxpeak=2\r\npage=1\r\n' \
     >"$station/wexa.ini"
   (cd "$station" && "$@" --once </dev/null | tr -d '\r' >log.txt)
 }

@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     const auto encoded = wexa::calls::encode_opera_details(callsign);
     if (!encoded) {
       std::fflush(stdout);
-      std::fprintf(stderr, "%s\n", wexa::calls::kNoDigitMessage.data());
+      std::fprintf(stderr, "opera-encode: \"%.*s\": %s\n", static_cast<int>(callsign.size()),
+                   callsign.data(), wexa::calls::kNoDigitMessage.data());
       status = 1;
       continue;
     }

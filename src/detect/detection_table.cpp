@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 
 #include "format/number_text.hpp"
 #include "format/time_text.hpp"
@@ -24,7 +25,7 @@ namespace wexa::detect {
 namespace {
 
 constexpr std::size_t kRowWidth = 80;
-constexpr std::size_t kShownWidth = 76;
+constexpr int kFirstRow = 6;  // of the table on the screen; the last row stays free
 constexpr std::string_view kTableHeader =
     "   date      time   call   distance  frequency bandwidth  snr    correlation";
 
@@ -207,28 +208,35 @@ MergedDetection DetectionTable::add(const Detection& detection, const spectrum::
   return {MergeOutcome::Added, row};
 }
 
-void DetectionTable::show_and_write(const Settings& settings,
-                                    const std::filesystem::path& detected_file, Console& console) {
+std::error_code DetectionTable::show_and_write(const Settings& settings,
+                                               const std::filesystem::path& detected_file,
+                                               Console& console) {
   console.put_cursor(5, 1);
   console.write_line(kTableHeader);
 
+  // On a screen only the newest rows that fit under the header are shown, so
+  // that the status rows never scroll away; the file holds every row.
+  std::size_t shown_rows = rows_.size();
+  if (const std::optional<int> height = console.height()) {
+    shown_rows = std::min(shown_rows, static_cast<std::size_t>(std::max(0, *height - kFirstRow)));
+  }
+  const bool newest_first = settings.reverseoutput != 0;
   std::string text;
   text.reserve(rows_.size() * (kShownWidth + kLineEnd.size()));
-  const auto show = [&](std::string_view row) {
-    const std::string_view shown = row.substr(0, kShownWidth);
-    console.write_line(shown);
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const std::string_view shown =
+        std::string_view(newest_first ? rows_[rows_.size() - 1 - i] : rows_[i])
+            .substr(0, kShownWidth);
+    const bool fits = newest_first ? i < shown_rows : i >= rows_.size() - shown_rows;
+    if (fits) console.write_line(shown);
     text += shown;
     text += kLineEnd;
-  };
-  if (settings.reverseoutput != 0) {
-    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) show(*it);
-  } else {
-    for (const std::string& row : rows_) show(row);
   }
-  write_file(detected_file, text);
+  const std::error_code error = write_file(detected_file, text);
   console.put_cursor(1, 1);
 
   if (settings.outxpeak > 0) rows_.clear();
+  return error;
 }
 
 }  // namespace wexa::detect

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "io/console.hpp"
@@ -12,6 +13,8 @@
 #include "spectrum/time_span.hpp"
 
 namespace wexa::detect {
+
+inline constexpr std::size_t kShownWidth = 76;  // columns of a row that are shown and written
 
 // The values of one detection, as the correlation hands them over.
 struct Detection {
@@ -51,10 +54,11 @@ class DetectionTable {
   MergedDetection add(const Detection& detection, const spectrum::TimeSpan& span,
                       const Settings& settings, Console& console);
 
-  // Header on row 5, the rows below it, and "detected.txt" rewritten;
-  // empties the table afterwards when outxpeak > 0.
-  void show_and_write(const Settings& settings, const std::filesystem::path& detected_file,
-                      Console& console);
+  // Header on row 5, the rows below it (on a screen the newest that fit),
+  // and "detected.txt" rewritten; empties the table afterwards when
+  // outxpeak > 0. The error when "detected.txt" could not be written.
+  std::error_code show_and_write(const Settings& settings,
+                                 const std::filesystem::path& detected_file, Console& console);
 
   const std::vector<std::string>& rows() const { return rows_; }
 

@@ -26,38 +26,6 @@ bool all_finite(const Detection& d) {
          std::isfinite(d.peakdb);
 }
 
-// From the records in buffers.block to the transformed envelope Q in the
-// engine's work buffer; buffers.spec2 is left holding the narrow-band spectrum.
-// Returns the band gain.
-float transform_envelope(Band band, CorrelationBuffers& buffers, FftEngine& fft) {
-  const float bandgain = band_gain(buffers.block, band);
-  load_narrow_band(buffers.block, band, bandgain, fft.work());
-  fft.transform();
-  std::copy(fft.work().begin(), fft.work().end(), buffers.spec2.begin());
-  load_wide_band(buffers.block, fft.work());
-  fft.transform();
-  load_twisted_envelope(buffers.spec2, fft.twist(), fft.work());
-  fft.transform();
-  return bandgain;
-}
-
-// The values that describe a peak before its envelope is looked at.
-struct PeakValues {
-  double peakfreq_hz = 0.0;
-  float peakdb = 0.0f;     // [dB] margin over the local noise
-  float peakbw_hz = 0.0f;  // [Hz] (hi - lo) * df
-};
-
-PeakValues peak_values(const spectrum::Candidate& peak, std::int32_t nrec,
-                       const Settings& settings) {
-  PeakValues values;
-  values.peakfreq_hz = spectrum::bin_frequency(peak.bin, nrec, settings.fc, settings.df);
-  values.peakdb = to_float(10.0 * log10_via_ln(peak.margin));
-  const auto width_bins = static_cast<std::int16_t>(peak.hi - peak.lo);
-  values.peakbw_hz = to_float(static_cast<double>(width_bins) * settings.df);
-  return values;
-}
-
 // The templates of batches [first, last) against V, in call order; an equal
 // score keeps the earlier call.
 BestCall best_of_batches(const TemplateBank& templates, std::size_t first, std::size_t last,
@@ -81,6 +49,28 @@ BestCall best_of_batches(const TemplateBank& templates, std::size_t first, std::
 }
 
 }  // namespace
+
+float transform_envelope(Band band, CorrelationBuffers& buffers, FftEngine& fft) {
+  const float bandgain = band_gain(buffers.block, band);
+  load_narrow_band(buffers.block, band, bandgain, fft.work());
+  fft.transform();
+  std::copy(fft.work().begin(), fft.work().end(), buffers.spec2.begin());
+  load_wide_band(buffers.block, fft.work());
+  fft.transform();
+  load_twisted_envelope(buffers.spec2, fft.twist(), fft.work());
+  fft.transform();
+  return bandgain;
+}
+
+PeakValues peak_values(const spectrum::Candidate& peak, std::int32_t nrec,
+                       const Settings& settings) {
+  PeakValues values;
+  values.peakfreq_hz = spectrum::bin_frequency(peak.bin, nrec, settings.fc, settings.df);
+  values.peakdb = to_float(10.0 * log10_via_ln(peak.margin));
+  const auto width_bins = static_cast<std::int16_t>(peak.hi - peak.lo);
+  values.peakbw_hz = to_float(static_cast<double>(width_bins) * settings.df);
+  return values;
+}
 
 CallSearch::CallSearch(const TemplateBank& templates, unsigned threads)
     : templates_(templates),

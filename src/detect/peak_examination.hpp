@@ -32,7 +32,7 @@ class PeakWatcher;
 struct CorrelationBuffers {
   BlockArray block{};  // records around the peak
   BlockArray spec2{};  // narrow-band spectrum, then envelope spectrum V
-  LaneScratch lanes;   // free for a watcher: the call search has its own
+  LaneScratch lanes;   // four calls' cross spectra; the call search has its own
 };
 
 // What one file's correlation reads.
@@ -44,6 +44,21 @@ struct PeakContext {
   const spectrum::TimeSpan& span;
   std::filesystem::path outx_file;  // written for peak number outxpeak
 };
+
+// From the records in buffers.block to the transformed envelope Q in the
+// engine's work buffer; buffers.spec2 is left holding the narrow-band spectrum.
+// Returns the band gain.
+float transform_envelope(Band band, CorrelationBuffers& buffers, FftEngine& fft);
+
+// The values that describe a peak before its envelope is looked at.
+struct PeakValues {
+  double peakfreq_hz = 0.0;
+  float peakdb = 0.0f;     // [dB] margin over the local noise
+  float peakbw_hz = 0.0f;  // [Hz] (hi - lo) * df
+};
+
+PeakValues peak_values(const spectrum::Candidate& peak, std::int32_t nrec,
+                       const Settings& settings);
 
 // The best call of the list for one envelope spectrum. Without a call that
 // scored above -1 dB (an empty list, say) `call` stays empty.

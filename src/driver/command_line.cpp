@@ -13,10 +13,13 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       line.action = CommandLine::Action::Help;
     } else if (argument == "--version") {
       line.action = CommandLine::Action::Version;
+    } else if (argument.starts_with("-")) {
+      if (line.bad_option.empty()) line.bad_option = argument;
     } else {
       line.name_words.push_back(argument);
     }
   }
+  if (!line.bad_option.empty()) line.action = CommandLine::Action::BadOption;
   return line;
 }
 
@@ -32,7 +35,9 @@ std::string usage_text() {
          "defaults to wexa.ini in the working folder; the words of the command line\n"
          "joined with blanks name another one.\n"
          "\n"
-         "  --once      take every new file of one pass, then end (no wait)\n"
+         "  --once      take every new file of one pass, then end; a file still\n"
+         "              being written is waited for until it settles, at most\n"
+         "              settletime + 60 seconds\n"
          "  --help      this text\n"
          "  --version   the version text\n"
          "\n"
@@ -42,7 +47,8 @@ std::string usage_text() {
          "  wexa.ini      settings             callsloc.txt  call list: CALL LOCATOR\n"
          "  dirdone.txt   files already taken  detected.txt  the detection table\n"
          "  dirw.txt      the last listing     outx.txt      one peak's transform (outxpeak)\n"
-         "  fft.txt       copy of the spectrum fft.dat       its binary store\n";
+         "  fft.txt       copy of the spectrum fft.dat       its binary store\n"
+         "  history.txt   every detection, kept upload.log    the upload command's output\n";
 }
 
 }  // namespace wexa

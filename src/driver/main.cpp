@@ -13,12 +13,21 @@
 #include "io/plain_console.hpp"
 #include "io/terminal_console.hpp"
 
+namespace {
+constexpr int kUsageError = 2;  // exit status for a command line that is not understood
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const wexa::CommandLine line = wexa::parse_command_line(arguments);
   if (line.action == wexa::CommandLine::Action::Help) {
     std::fputs(wexa::usage_text().c_str(), stdout);
     return 0;
+  }
+  if (line.action == wexa::CommandLine::Action::BadOption) {
+    std::fprintf(stderr, "wexa: unknown option %s\n\n%s", line.bad_option.c_str(),
+                 wexa::usage_text().c_str());
+    return kUsageError;
   }
   if (line.action == wexa::CommandLine::Action::Version) {
     std::printf("%s %s\n", wexa::kProgramName.data(), wexa::kVersionText.data());

@@ -11,6 +11,7 @@
 #include "detect/detection_table.hpp"
 #include "detect/fft_engine.hpp"
 #include "detect/peak_examination.hpp"
+#include "detect/sensitive_search.hpp"
 #include "driver/run_state.hpp"
 #include "io/settings.hpp"
 #include "io/work_folder.hpp"
@@ -35,7 +36,8 @@ struct Station {
   detect::CorrelationBuffers buffers;  // per-peak work arrays, built once
   spectrum::PeakList peaks;            // room for npm, refilled per file
   detect::DetectionTable detections;   // grows over the run
-  page::PageRecorder page;             // what the page draws; used only when page=1
+  detect::SensitiveWork sensitive;  // the sensitive search's arrays; its templates with sensitive=1
+  page::PageRecorder page;          // what the page draws; used only when page=1
   RunState run;
   std::optional<spotting::SpotReporter> reporter;  // with pskreporter on
 };

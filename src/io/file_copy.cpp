@@ -1,6 +1,6 @@
 #include "io/file_copy.hpp"
 
-#include <cstdint>
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <vector>
@@ -12,6 +12,10 @@ namespace {
 
 constexpr std::size_t kCopyBufferBytes = 1 << 20;
 
+std::error_code errno_or_io_error() {
+  return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+}
+
 // Opens `file` for overwriting in place, creating it when missing.
 FileHandle open_for_overwrite(const std::filesystem::path& file) {
   FileHandle opened = open_file(file, "r+b");
@@ -19,42 +23,57 @@ FileHandle open_for_overwrite(const std::filesystem::path& file) {
   return opened;
 }
 
-// [bytes] copied, or -1 when a read or a write failed.
-std::int64_t copy_contents(std::FILE* in, std::FILE* out) {
+// Streams `in` into `out` from their starts.
+CopyResult copy_contents(std::FILE* in, std::FILE* out) {
+  CopyResult result;
   std::vector<char> buffer(kCopyBufferBytes);
-  std::int64_t copied = 0;
   for (;;) {
+    errno = 0;
     const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
-    if (got > 0 && std::fwrite(buffer.data(), 1, got, out) != got) return -1;
-    copied += static_cast<std::int64_t>(got);
-    if (got < buffer.size()) return std::ferror(in) ? -1 : copied;
+    if (got == 0) {
+      if (std::ferror(in)) result.error = errno_or_io_error();
+      return result;
+    }
+    errno = 0;
+    if (std::fwrite(buffer.data(), 1, got, out) != got) {
+      result.error = errno_or_io_error();
+      return result;
+    }
+    result.bytes += got;
   }
+}
+
+// Copies the open `in` into `partial`, reusing its blocks, and cuts it to length.
+CopyResult copy_in_place(std::FILE* in, const std::filesystem::path& partial) {
+  errno = 0;
+  FileHandle out = open_for_overwrite(partial);
+  if (!out) return {errno_or_io_error(), 0};
+  CopyResult result = copy_contents(in, out.get());
+  errno = 0;
+  if (!close_file(out) && !result.error) result.error = errno_or_io_error();
+  if (!result.error) std::filesystem::resize_file(partial, result.bytes, result.error);
+  return result;
 }
 
 }  // namespace
 
-bool copy_whole(const std::filesystem::path& from, const std::filesystem::path& to) {
+CopyResult copy_whole(const std::filesystem::path& from, const std::filesystem::path& to) {
+  errno = 0;
   FileHandle in = open_file(from, "rb");
-  if (!in) return false;
+  if (!in) return {errno_or_io_error(), 0};
 
   std::filesystem::path partial = to;
   partial += ".part";
-  std::error_code error;
+  std::error_code ignored;
   // The old copy lends its blocks to the new one.
-  std::filesystem::rename(to, partial, error);
-  FileHandle out = open_for_overwrite(partial);
-  bool whole = false;
-  if (out) {
-    const std::int64_t copied = copy_contents(in.get(), out.get());
-    const bool closed = close_file(out);
-    if (copied >= 0 && closed) {
-      std::filesystem::resize_file(partial, static_cast<std::uintmax_t>(copied), error);
-      if (!error) std::filesystem::rename(partial, to, error);
-      whole = !error;
-    }
+  std::filesystem::rename(to, partial, ignored);
+  CopyResult result = copy_in_place(in.get(), partial);
+  if (!result.error) std::filesystem::rename(partial, to, result.error);
+  if (result.error) {
+    std::filesystem::remove(partial, ignored);
+    result.bytes = 0;
   }
-  if (!whole) std::filesystem::remove(partial, error);
-  return whole;
+  return result;
 }
 
 }  // namespace wexa

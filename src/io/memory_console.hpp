@@ -18,6 +18,9 @@ class MemoryConsole : public Console {
   void write(std::string_view text) override;
   void line_end() override;
   std::string take_key() override;
+  std::optional<int> height() const override { return height_; }
+  // Makes it a screen of `rows` rows, as a terminal window is.
+  void set_height(int rows) { height_ = rows; }
 
   // Keys handed out one per take_key, in order.
   void press(std::string key) { keys_.push_back(std::move(key)); }
@@ -40,6 +43,7 @@ class MemoryConsole : public Console {
   std::string transcript_;
   int row_ = 1;
   int column_ = 1;
+  std::optional<int> height_;
 };
 
 }  // namespace wexa

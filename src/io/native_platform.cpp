@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string>
 #include <system_error>
@@ -32,8 +31,8 @@ constexpr double kLongestWaitSeconds = 1e7;
 NativePlatform::NativePlatform() = default;
 NativePlatform::~NativePlatform() = default;
 
-void NativePlatform::list_folder(const std::filesystem::path& source_glob,
-                                 const std::filesystem::path& listing) {
+ListingResult NativePlatform::list_folder(const std::filesystem::path& source_glob,
+                                          const std::filesystem::path& listing) {
   // The folder part ends at the last separator, as the command interpreter splits it.
   const std::string glob = source_glob.string();
   const std::size_t split = glob.find_last_of(kSeparators);
@@ -42,6 +41,7 @@ void NativePlatform::list_folder(const std::filesystem::path& source_glob,
   // A bare folder lists all of it.
   const std::string_view pattern = given.empty() ? std::string_view("*") : std::string_view(given);
 
+  ListingResult result;
   std::vector<std::string> names;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
@@ -54,7 +54,13 @@ void NativePlatform::list_folder(const std::filesystem::path& source_glob,
     } catch (const std::exception&) {
       continue;  // a name the narrow character set cannot hold (Windows)
     }
-    if (wildcard_match(name, pattern)) names.push_back(std::move(name));
+    if (!wildcard_match(name, pattern)) continue;
+    // One name a line: a line break in a name would split it into two.
+    if (name.find_first_of("\r\n") != std::string::npos) {
+      result.skipped.push_back(std::move(name));
+    } else {
+      names.push_back(std::move(name));
+    }
   }
   sort_listing(names);
 
@@ -63,22 +69,29 @@ void NativePlatform::list_folder(const std::filesystem::path& source_glob,
     text += name;
     text += kLineEnd;
   }
-  write_file(listing, text);
+  result.error = write_file(listing, text);
+  return result;
 }
 
-void NativePlatform::copy_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-  copy_whole(from, to);
+CopyResult NativePlatform::copy_file(const std::filesystem::path& from,
+                                     const std::filesystem::path& to) {
+  return copy_whole(from, to);
 }
 
-void NativePlatform::run_command(const std::string& command_line) {
-  std::fflush(nullptr);  // what we wrote stands before what the command prints
-  [[maybe_unused]] const int ignored = std::system(command_line.c_str());
+CommandResult NativePlatform::run_command(const std::string& command_line,
+                                          const std::filesystem::path& output_log) {
+  std::fflush(nullptr);
+  return run_shell_command(command_line, output_log);
 }
 
 void NativePlatform::wait_seconds(double seconds) {
   if (!(seconds > 0.0)) return;
   std::this_thread::sleep_for(
       std::chrono::duration<double>(std::min(seconds, kLongestWaitSeconds)));
+}
+
+double NativePlatform::clock_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::int64_t NativePlatform::unix_time_s() {

@@ -17,11 +17,13 @@ class NativePlatform : public Platform {
   NativePlatform(const NativePlatform&) = delete;
   NativePlatform& operator=(const NativePlatform&) = delete;
 
-  void list_folder(const std::filesystem::path& source_glob,
-                   const std::filesystem::path& listing) override;
-  void copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
-  void run_command(const std::string& command_line) override;
+  ListingResult list_folder(const std::filesystem::path& source_glob,
+                            const std::filesystem::path& listing) override;
+  CopyResult copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  CommandResult run_command(const std::string& command_line,
+                            const std::filesystem::path& output_log) override;
   void wait_seconds(double seconds) override;
+  double clock_seconds() override;
   std::int64_t unix_time_s() override;
   DatagramResult send_datagram(const DatagramDestination& to, std::span<const std::uint8_t> payload,
                                double patience_s) override;
@@ -29,5 +31,10 @@ class NativePlatform : public Platform {
  private:
   std::unique_ptr<UdpSender> udp_;
 };
+
+// The shell part of run_command, one implementation per system
+// (command_runner_posix.cpp, command_runner_win32.cpp).
+CommandResult run_shell_command(const std::string& command_line,
+                                const std::filesystem::path& output_log);
 
 }  // namespace wexa

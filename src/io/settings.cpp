@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "format/ascii.hpp"
+#include "io/file_handle.hpp"
 #include "io/number_reader.hpp"
 #include "io/text_file.hpp"
 #include "io/work_folder.hpp"
@@ -31,6 +32,7 @@ constexpr std::array kKeys{
     Key{"spotdelay", &Settings::spotdelay},
     Key{"timetol", &Settings::timetol},
     Key{"sleeptime", &Settings::sleeptime},
+    Key{"settletime", &Settings::settletime},
     Key{"sr", &Settings::sr},
     Key{"dec", &Settings::dec},
     Key{"fc", &Settings::fc},
@@ -53,6 +55,9 @@ constexpr std::array kKeys{
     Key{"pskreporter", &Settings::pskreporter},
     Key{"antenna", &Settings::antenna},
     Key{"page", &Settings::page},
+    Key{"sensitive", &Settings::sensitive},
+    Key{"sensk", &Settings::sensk},
+    Key{"senspfa", &Settings::senspfa},
     Key{"threads", &Settings::threads},
 };
 
@@ -92,6 +97,13 @@ std::vector<std::int16_t> parse_lorangri(std::string_view text) {
     list.push_back(to_int16(read_number(field)));
   }
   return list;
+}
+
+// The entry of the settings table whose key is `key`, byte for byte.
+const Key* find_key(std::string_view key) {
+  const auto entry =
+      std::find_if(kKeys.begin(), kKeys.end(), [&](const Key& k) { return k.name == key; });
+  return entry == kKeys.end() ? nullptr : &*entry;
 }
 
 }  // namespace
@@ -135,12 +147,39 @@ void apply_settings_line(Settings& settings, std::string_view line) {
     settings.emptydirdone = true;
     return;
   }
-  for (const Key& entry : kKeys) {
-    if (key == entry.name) {
-      assign(settings, entry.field, value);
-      return;
+  if (const Key* entry = find_key(key)) assign(settings, entry->field, value);
+}
+
+std::vector<std::string> settings_warnings(const std::filesystem::path& file) {
+  const std::string name = file.filename().string();
+  std::vector<std::string> warnings;
+  if (!open_file(file, "rb")) {
+    std::error_code error;
+    warnings.push_back(name +
+                       (std::filesystem::exists(file, error) ? ": cannot be read" : " not found") +
+                       ": all settings are defaults");
+    return warnings;
+  }
+  int number = 0;
+  for (const std::string& raw : read_lines(file)) {
+    ++number;
+    const std::string_view line = strip_comment(raw);
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view written = line.substr(0, equals);
+    const std::string key = ascii::lowered(written);
+    const std::string trimmed = ascii::lowered(trim_blanks(written));
+    const auto known = [](std::string_view k) { return k == kEmptyDoneList || find_key(k); };
+    if (known(key)) continue;
+    const std::string where = name + " line " + std::to_string(number) + ": ";
+    if (known(trimmed)) {
+      warnings.push_back(where + "\"" + std::string(written) +
+                         "\" is not a setting; no blanks before \"=\"");
+    } else {
+      warnings.push_back(where + "unknown setting \"" + std::string(written) + "\"");
     }
   }
+  return warnings;
 }
 
 Settings read_settings(const std::filesystem::path& file) {

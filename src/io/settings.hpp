@@ -24,6 +24,7 @@ struct Settings {
   float spotdelay = 29.0f;            // [s] added to the end of a transmission for the report time
   float timetol = 1.0f;               // [chips] same-call detections this close are one event
   float sleeptime = 5.0f;             // [s] wait between passes; <=0 no wait
+  float settletime = 2.0f;            // [s] a file is taken once unchanged this long; <=0 at once
   float sr = 12000.385f;              // [samples/s] sample rate behind the spectra
   float dec = 25165824.0f;            // [samples] transform length of one spectrum
   double fc = 137549.986;             // [Hz] frequency of the centre record
@@ -46,6 +47,9 @@ struct Settings {
   std::string pskreporter = "0";      // 0: no spotting; 1: the spotting network; or host:port
   std::string antenna;                // free text sent with the spots; empty: none
   std::int16_t page = 0;              // non-zero: detections.html after every file
+  std::int16_t sensitive = 0;         // non-zero: the sensitive search instead of the default one
+  std::int16_t sensk = 30;            // candidate lines per file of the sensitive search
+  double senspfa = 0.001;             // false rows per file the sensitive search accepts
   std::int16_t threads = 0;           // threads for the heavy steps; 0 or less: all cores
 
   // Derived once the file has been read.
@@ -76,5 +80,12 @@ void apply_settings_line(Settings& settings, std::string_view line);
 // Defaults, then every line of `file` (a missing file reads as empty), then
 // the derived values.
 Settings read_settings(const std::filesystem::path& file);
+
+// What the operator most likely got wrong in the settings file, one line
+// each: a file that is not there, a key that is no setting, blanks before "=":
+//   wexa.ini not found: all settings are defaults
+//   wexa.ini line 4: unknown setting "soucepath"
+//   wexa.ini line 5: "sourcepath " is not a setting; no blanks before "="
+std::vector<std::string> settings_warnings(const std::filesystem::path& file);
 
 }  // namespace wexa

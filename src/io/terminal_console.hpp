@@ -8,6 +8,9 @@
 
 namespace wexa {
 
+// Rows of the terminal window on standard output; empty when unknown.
+std::optional<int> terminal_height();
+
 class TerminalConsole : public Console {
  public:
   TerminalConsole(std::FILE* out, KeySource& keys);
@@ -20,6 +23,7 @@ class TerminalConsole : public Console {
   void write(std::string_view text) override;
   void line_end() override;
   std::string take_key() override { return keys_.take_key(); }
+  std::optional<int> height() const override { return terminal_height(); }
 
  private:
   std::FILE* out_;

@@ -1,5 +1,6 @@
 // Keys and terminal checks on POSIX systems.
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -82,6 +83,12 @@ class StdinKeys : public KeySource {
 std::unique_ptr<KeySource> make_stdin_keys() { return std::make_unique<StdinKeys>(); }
 
 bool stdout_is_terminal() { return isatty(STDOUT_FILENO) != 0; }
+
+std::optional<int> terminal_height() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return std::nullopt;
+  return static_cast<int>(size.ws_row);
+}
 
 void enable_terminal_sequences() {}
 

@@ -53,6 +53,13 @@ std::unique_ptr<KeySource> make_stdin_keys() { return std::make_unique<ConsoleKe
 
 bool stdout_is_terminal() { return _isatty(_fileno(stdout)) != 0; }
 
+std::optional<int> terminal_height() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return std::nullopt;
+  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  return rows > 0 ? std::optional<int>(rows) : std::nullopt;
+}
+
 void enable_terminal_sequences() {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;

@@ -1,5 +1,6 @@
 #include "io/text_file.hpp"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "io/file_handle.hpp"
@@ -7,9 +8,20 @@
 namespace wexa {
 namespace {
 
-void put(const std::filesystem::path& file, std::string_view text, const char* mode) {
-  const auto out = open_file(file, mode);
-  if (out && !text.empty()) std::fwrite(text.data(), 1, text.size(), out.get());
+std::error_code last_error() {
+  return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+}
+
+std::error_code put(const std::filesystem::path& file, std::string_view text, const char* mode) {
+  errno = 0;
+  FileHandle out = open_file(file, mode);
+  if (!out) return last_error();
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out.get()) == text.size();
+  const bool flushed = std::fflush(out.get()) == 0;
+  const std::error_code error = written && flushed ? std::error_code{} : last_error();
+  if (!close_file(out) && !error) return last_error();
+  return error;
 }
 
 }  // namespace
@@ -44,10 +56,16 @@ std::vector<std::string> read_lines(const std::filesystem::path& file) {
   return split_lines(read_file(file));
 }
 
-void write_file(const std::filesystem::path& file, std::string_view text) { put(file, text, "wb"); }
+std::error_code write_file(const std::filesystem::path& file, std::string_view text) {
+  return put(file, text, "wb");
+}
 
-void append_file(const std::filesystem::path& file, std::string_view text) {
-  put(file, text, "ab");
+std::error_code append_file(const std::filesystem::path& file, std::string_view text) {
+  return put(file, text, "ab");
+}
+
+std::string write_failure_text(const std::filesystem::path& file, std::error_code error) {
+  return "cannot write " + file.filename().string() + ": " + error.message();
 }
 
 std::string_view trim_blanks(std::string_view text) {

@@ -13,6 +13,8 @@ inline constexpr std::string_view kStore = "fft.dat";
 inline constexpr std::string_view kCallList = "callsloc.txt";
 inline constexpr std::string_view kDetected = "detected.txt";
 inline constexpr std::string_view kOutx = "outx.txt";
+inline constexpr std::string_view kHistory = "history.txt";
+inline constexpr std::string_view kUploadLog = "upload.log";
 
 // Every working file is resolved against this folder: "." for the program,
 // a temporary folder in tests.

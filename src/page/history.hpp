@@ -12,7 +12,6 @@
 
 namespace wexa::page {
 
-inline constexpr std::string_view kHistoryFile = "history.txt";
 inline constexpr std::size_t kHistoryRowWidth = 76;
 
 struct HistoryEntry {

@@ -28,6 +28,8 @@ class PageRecorder : public detect::PeakWatcher {
   void begin_file(const std::string& file, const detect::DetectionTable& table,
                   const calls::PatternTable& patterns);
   void examined(const detect::ExaminedPeak& peak) override;
+  // The rows as the table now stands, for a search that leaves no pictures.
+  void follow_table(const detect::DetectionTable& table);
 
   // The table's rows as of the last detection (oldest first): also the rows
   // of the last file when the table is emptied after it (outxpeak > 0).
@@ -38,7 +40,6 @@ class PageRecorder : public detect::PeakWatcher {
   const std::deque<SpectrumStrip>& strips() const { return strips_; }
 
  private:
-  void follow_table(const detect::DetectionTable& table);
   DetectionPicture capture_picture(const detect::ExaminedPeak& peak, const std::string& row);
 
   std::vector<std::string> rows_;

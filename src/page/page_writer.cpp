@@ -213,8 +213,7 @@ void write_page(const std::filesystem::path& page_file, std::string_view html) {
 
 void update_page(const WorkFolder& work, const Settings& settings, std::string_view file,
                  const spectrum::TimeSpan& span, const PageRecorder& recorder) {
-  const std::vector<HistoryEntry> history =
-      read_history_tail(work.file(kHistoryFile), kHistoryShown);
+  const std::vector<HistoryEntry> history = read_history_tail(work.file(kHistory), kHistoryShown);
   const PageContent content{settings,          file,   span, recorder.rows(), recorder.pictures(),
                             recorder.strips(), history};
   write_page(work.file(kPageFile), page_html(content));

@@ -119,12 +119,9 @@ std::uintmax_t copy_length(const SpectrumText& text, const std::filesystem::path
   return error ? 0 : bytes;
 }
 
-void show_gave_up(Console& console, const std::string& currentfile) {
-  console.put_cursor(1, 1);
-  console.write_line(std::string(kColumns, ' '));
-  console.put_cursor(1, 1);
-  console.write("gave up waiting for " + currentfile + ": copy stays shorter than " +
-                std::to_string(kMinCopyBytes) + " bytes");
+void show_too_short(Console& console, const std::string& currentfile) {
+  console.write_status("cannot use " + currentfile + ": its copy is shorter than " +
+                       std::to_string(kMinCopyBytes) + " bytes");
 }
 
 }  // namespace
@@ -154,25 +151,18 @@ TimeSpan time_span(std::int32_t date, std::int32_t time, float df_hz, float opsp
 }
 
 Intake take_in_spectrum(const Settings& settings, const WorkFolder& work,
-                        const std::string& currentfile, Console& console, Platform& platform) {
+                        const std::string& currentfile, Console& console) {
   clear_status_rows(console);
   console.put_cursor(1, 1);
   console.write("processing " + currentfile + " ");
 
   const std::filesystem::path copy = work.file(kLocalCopy);
-  const std::filesystem::path source = work.resolve(settings.sourcepath + currentfile);
   Intake intake;
   intake.text = SpectrumText(copy);
-  // The spectrum program may still be writing the file: wait and copy again.
-  for (int tries = 0; copy_length(intake.text, copy) < kMinCopyBytes; ++tries) {
+  if (copy_length(intake.text, copy) < kMinCopyBytes) {
     intake.text.close();
-    if (tries == kCopyTries) {
-      show_gave_up(console, currentfile);
-      return intake;
-    }
-    platform.wait_seconds(kCopyWaitSeconds);
-    platform.copy_file(source, copy);
-    intake.text = SpectrumText(copy);
+    show_too_short(console, currentfile);
+    return intake;
   }
 
   const std::int32_t date = intake.text.next_int32();

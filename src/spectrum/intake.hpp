@@ -1,6 +1,6 @@
 #pragma once
-// Intake of one spectrum file: clears the status rows, waits for a usable
-// local copy "fft.txt", reads its header and works out the time span.
+// Intake of one spectrum file: clears the status rows, checks that the local
+// copy "fft.txt" is long enough, reads its header and works out the time span.
 //
 // Header, the first four fields of the copy (syntax in spectrum_text.hpp):
 //   20140101 93000 0 0
@@ -12,7 +12,6 @@
 #include <string>
 
 #include "io/console.hpp"
-#include "io/platform.hpp"
 #include "io/settings.hpp"
 #include "io/work_folder.hpp"
 #include "spectrum/spectrum_text.hpp"
@@ -21,13 +20,14 @@
 namespace wexa::spectrum {
 
 inline constexpr std::uintmax_t kMinCopyBytes =
-    2148;                                         // 2 * 1024 + 100: one envelope block and more
+    2148;  // 2 * 1024 + 100: one envelope block and more
+// The folder-watch loop waits for a copy that is too short and copies again:
 inline constexpr double kCopyWaitSeconds = 10.0;  // [s] between two copies of a short file
 inline constexpr int kCopyTries = 30;             // copies again before giving up (5 min)
 
 enum class IntakeOutcome {
   Ready,   // span set, text open behind the header
-  GaveUp,  // the copy stayed too short; nothing more is done with this file
+  GaveUp,  // the copy is too short; nothing more is done with this file
 };
 
 struct Intake {
@@ -37,7 +37,7 @@ struct Intake {
 };
 
 Intake take_in_spectrum(const Settings& settings, const WorkFolder& work,
-                        const std::string& currentfile, Console& console, Platform& platform);
+                        const std::string& currentfile, Console& console);
 
 // "YYYY-MM-DD" from the date field, by digit position: 0 gives "0000-00-00".
 std::string header_date_text(std::int32_t date);

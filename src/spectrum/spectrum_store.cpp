@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -36,9 +37,15 @@ double bin_frequency(std::int32_t bin, std::int32_t nrec, double fc, float df) {
 }
 
 StoreWriter::StoreWriter(const std::filesystem::path& file)
-    : path_(file), file_(open_file(file, "r+b")), buffer_(kWriteBufferBytes) {
+    : path_(file), buffer_(kWriteBufferBytes) {
+  errno = 0;
+  file_ = open_file(file, "r+b");
   if (file_ == nullptr) file_ = open_file(file, "wb");
-  failed_ = file_ == nullptr;
+  if (file_ == nullptr) fail();
+}
+
+void StoreWriter::fail() {
+  if (!error_) error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
 }
 
 StoreWriter::~StoreWriter() { close(); }
@@ -48,9 +55,10 @@ void StoreWriter::append_values(std::span<const float> values) {
     // The floats in memory are the store's bytes already.
     flush();
     const std::size_t bytes = values.size_bytes();
+    errno = 0;
     if (file_ != nullptr && bytes > 0 &&
         std::fwrite(values.data(), 1, bytes, file_.get()) != bytes) {
-      failed_ = true;
+      fail();
     }
     written_ += bytes;
   } else {
@@ -63,9 +71,10 @@ void StoreWriter::append_values(std::span<const float> values) {
 }
 
 void StoreWriter::flush() {
+  errno = 0;
   if (file_ != nullptr && used_ > 0 &&
       std::fwrite(buffer_.data(), 1, used_, file_.get()) != used_) {
-    failed_ = true;
+    fail();
   }
   written_ += used_;
   used_ = 0;
@@ -74,10 +83,11 @@ void StoreWriter::flush() {
 void StoreWriter::close() {
   if (file_ == nullptr) return;
   flush();
-  if (!close_file(file_)) failed_ = true;
+  errno = 0;
+  if (!close_file(file_)) fail();
   std::error_code error;
   std::filesystem::resize_file(path_, written_, error);
-  if (error) failed_ = true;
+  if (error && !error_) error_ = error;
 }
 
 SpectrumStore::SpectrumStore(const std::filesystem::path& file) : file_(open_file(file, "rb")) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <system_error>
 #include <vector>
 
 #include "io/file_handle.hpp"
@@ -50,7 +51,9 @@ class StoreWriter {
   // destructor.
   void close();
   // True once the file could not be created or a write or the close failed.
-  bool failed() const { return failed_; }
+  bool failed() const { return static_cast<bool>(error_); }
+  // Why, when failed().
+  std::error_code error() const { return error_; }
 
  private:
   static void put(unsigned char* out, float value) {
@@ -62,12 +65,14 @@ class StoreWriter {
   }
   void flush();
 
+  void fail();
+
   std::filesystem::path path_;
   FileHandle file_;
   std::vector<unsigned char> buffer_;
   std::size_t used_ = 0;
   std::uintmax_t written_ = 0;  // [bytes] handed to the file so far
-  bool failed_ = false;
+  std::error_code error_;
 };
 
 // The store opened for reading. A store that cannot be opened is empty.

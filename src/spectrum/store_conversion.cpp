@@ -92,6 +92,7 @@ Conversion convert_to_store(SpectrumText& text, const std::filesystem::path& sto
     std::error_code ignored;
     std::filesystem::remove(store_file, ignored);
     console.write("fft.dat could not be written ");
+    conversion.error = writer.error();
     return conversion;
   }
   conversion.outcome = StoreOutcome::Written;

@@ -33,6 +33,7 @@ enum class StoreOutcome {
 struct Conversion {
   StoreOutcome outcome = StoreOutcome::WriteFailed;
   std::int64_t records = 0;  // pairs taken from the text
+  std::error_code error;     // why the store could not be written
 };
 
 struct ConversionPlan {

@@ -44,7 +44,7 @@ TEST(CallList, OneLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    const CallTable table = parse_call_list(c.line, kHome);
+    const CallTable table = parse_call_list(c.line, kHome).table;
     ASSERT_EQ(table.size(), c.entries.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
       EXPECT_EQ(table[i].callsign, c.entries[i].callsign);
@@ -55,7 +55,7 @@ TEST(CallList, OneLine) {
 
 TEST(CallList, KeepsFileOrderAcrossLineEnds) {
   const CallTable table =
-      parse_call_list("Q1XYZ AB12CD\r\nQ2ABC\n\nQQ1XYZW\rQ3DEF FN20XR\r\n\r\nq1xyz", kHome);
+      parse_call_list("Q1XYZ AB12CD\r\nQ2ABC\n\nQQ1XYZW\rQ3DEF FN20XR\r\n\r\nq1xyz", kHome).table;
   ASSERT_EQ(table.size(), 4u);
   EXPECT_EQ(table[0].callsign, "Q1XYZ");
   EXPECT_EQ(table[1].callsign, "Q2ABC");
@@ -65,7 +65,7 @@ TEST(CallList, KeepsFileOrderAcrossLineEnds) {
 }
 
 TEST(CallList, WithoutHomeEveryDistanceIsZero) {
-  const CallTable table = parse_call_list("Q1XYZ AB12CD\nQ2ABC FN20XR\n", std::nullopt);
+  const CallTable table = parse_call_list("Q1XYZ AB12CD\nQ2ABC FN20XR\n", std::nullopt).table;
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[0].distance_km, 0.0f);
   EXPECT_EQ(table[1].distance_km, 0.0f);
@@ -74,7 +74,7 @@ TEST(CallList, WithoutHomeEveryDistanceIsZero) {
 TEST(CallList, LongListKeepsEveryEntry) {
   std::string text;
   for (int i = 0; i < 7000; ++i) text += "Q" + std::to_string(i % 10) + "ABCD AB12CD\r\n";
-  const CallTable table = parse_call_list(text, kHome);
+  const CallTable table = parse_call_list(text, kHome).table;
   ASSERT_EQ(table.size(), 7000u);  // 42000 callsign characters
   EXPECT_EQ(table[6999].callsign, "Q9ABCD");
   EXPECT_EQ(table[6999].distance_km, km_to("AB12CD"));
@@ -82,13 +82,35 @@ TEST(CallList, LongListKeepsEveryEntry) {
 
 TEST(CallList, LoadsFile) {
   testing::TempFolder folder;
-  EXPECT_TRUE(load_call_list(folder.file("callsloc.txt"), kHome).empty());
+  const CallList missing = load_call_list(folder.file("callsloc.txt"), kHome);
+  EXPECT_TRUE(missing.table.empty());
+  EXPECT_FALSE(missing.found);
   folder.write("callsloc.txt", "Q1XYZ AB12CD\r\nq2abc\r\n");
-  const CallTable table = load_call_list(folder.file("callsloc.txt"), kHome);
+  const CallTable table = load_call_list(folder.file("callsloc.txt"), kHome).table;
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[0].callsign, "Q1XYZ");
   EXPECT_EQ(table[0].distance_km, km_to("AB12CD"));
   EXPECT_EQ(table[1].callsign, "q2abc");
+}
+
+TEST(CallList, CommentLinesAreSkippedAndSkippedLinesAreNamed) {
+  const CallList list = parse_call_list(
+      "; my stations\r\n  # old\r\nQ1XYZ AB12CD\r\nQQ1XYZW\r\nQ2ABC\tAB12CD\r\nQ3DEF,AB12CD\r\n"
+      "Q4G;H\r\n",
+      kHome);
+  ASSERT_EQ(list.table.size(), 2u);
+  EXPECT_EQ(list.table[0].callsign, "Q1XYZ");
+  EXPECT_EQ(list.table[0].line, 3);
+  EXPECT_EQ(list.table[1].callsign, "Q4G;H");  // ";" starts a comment only at the front
+  EXPECT_EQ(list.table[1].line, 7);
+  EXPECT_EQ(
+      list.warnings,
+      (std::vector<std::string>{
+          R"(callsloc.txt line 4: "QQ1XYZW" skipped: a callsign has at most 6 characters)",
+          R"(callsloc.txt line 5: "Q2ABC\tAB12CD" skipped: separate the callsign and the locator by blanks)",
+          R"(callsloc.txt line 6: "Q3DEF,AB12CD" skipped: separate the callsign and the locator by blanks)"}));
+  EXPECT_EQ(no_digit_message("callsloc.txt", CallEntry{"NOCALL", 0.0f, 7}),
+            R"(callsloc.txt line 7: "NOCALL" has no digit; an Opera callsign needs one)");
 }
 
 }  // namespace

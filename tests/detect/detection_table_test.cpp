@@ -427,9 +427,33 @@ TEST(DetectionTableOutputTest, UnwritableFileStillShowsTheTable) {
   testing::TempFolder folder;
   MemoryConsole console;
   DetectionTable table = two_row_table(console);
-  table.show_and_write(default_settings(), folder.file("missing") / "detected.txt", console);
+  const std::error_code error =
+      table.show_and_write(default_settings(), folder.file("missing") / "detected.txt", console);
   EXPECT_EQ(console.row(6), kOlderRow);
   EXPECT_FALSE(folder.exists("missing"));
+  EXPECT_TRUE(error);
+}
+
+// A window of 8 rows has room for rows 6 and 7; the line end after row 7 stays on screen.
+TEST(DetectionTableOutputTest, AScreenShowsOnlyTheNewestRowsThatFitTheFileHoldsAll) {
+  for (const std::int16_t reverse : {0, 1}) {
+    testing::TempFolder folder;
+    MemoryConsole console;
+    DetectionTable table;
+    Settings settings = default_settings();
+    settings.reverseoutput = reverse;
+    for (int i = 0; i < 5; ++i) add_spot(table, {"Q1AAA", 1000 * (i + 1)}, settings, console);
+    console.set_height(8);
+    console.clear();
+    table.show_and_write(settings, folder.file("detected.txt"), console);
+    const auto rows = table.rows();
+    const std::string_view newest = std::string_view(rows[4]).substr(0, kShownWidth);
+    const std::string_view second = std::string_view(rows[3]).substr(0, kShownWidth);
+    EXPECT_EQ(console.row(6), reverse ? newest : second);
+    EXPECT_EQ(console.row(7), reverse ? second : newest);
+    EXPECT_EQ(console.row(8), "");
+    EXPECT_EQ(split_lines(folder.read("detected.txt")).size(), 5u);
+  }
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ TEST_F(Spotting, OffByDefaultNothingReachesThePlatformsSocket) {
 }
 
 TEST_F(Spotting, InTheWatchLoopSpotsGoOutOnceTheOldestHasWaitedFiveMinutes) {
-  const OperatorFolder station("mycall=Q9TST\npskreporter=127.0.0.1:9\nsleeptime=60\n");
+  const OperatorFolder station(
+      "mycall=Q9TST\npskreporter=127.0.0.1:9\nsleeptime=60\nsettletime=0\n");  // files whole
   add_two_spectra(station);
   WorkFolder work;
   work.dir = station.folder().path();

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto home = wexa::calls::home_position(settings.myqth);
   if (!home) (void)wexa::calls::home_locator_warning(settings.myqth);
-  const wexa::calls::CallTable calls = wexa::calls::parse_call_list(calls_text, home);
+  const wexa::calls::CallTable calls = wexa::calls::parse_call_list(calls_text, home).table;
   const auto patterns = wexa::calls::build_pattern_table(calls);
   if (const auto* table = std::get_if<wexa::calls::PatternTable>(&patterns)) {
     if (table->size() != calls.size()) __builtin_trap();

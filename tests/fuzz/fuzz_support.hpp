@@ -13,16 +13,26 @@ namespace wexa::fuzz {
 
 class NullPlatform : public Platform {
  public:
-  void list_folder(const std::filesystem::path&, const std::filesystem::path&) override {}
-  void copy_file(const std::filesystem::path&, const std::filesystem::path&) override {}
-  void run_command(const std::string&) override {}
+  ListingResult list_folder(const std::filesystem::path&, const std::filesystem::path&) override {
+    return {};
+  }
+  CopyResult copy_file(const std::filesystem::path&, const std::filesystem::path&) override {
+    return {};
+  }
+  CommandResult run_command(const std::string&, const std::filesystem::path&) override {
+    return {};
+  }
   void wait_seconds(double) override {}
+  double clock_seconds() override { return 0.0; }
   std::int64_t unix_time_s() override { return 0; }
   DatagramResult send_datagram(const DatagramDestination&, std::span<const std::uint8_t>,
                                double) override {
     return {};
   }
 };
+}
+}
+;
 
 inline const WorkFolder& scratch_folder(const char* name) {
   static const WorkFolder folder = [name] {

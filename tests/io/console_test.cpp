@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "io/memory_console.hpp"
 #include "io/plain_console.hpp"
@@ -48,13 +49,23 @@ class NoKeys : public KeySource {
   std::string take_key() override { return {}; }
 };
 
-TEST(PlainConsole, OneLogLinePerScreenRow) {
+// What a plain console writes to its log while `draw` uses it.
+std::string plain_log(const std::function<void(PlainConsole&)>& draw) {
   testing::TempFolder folder;
   std::FILE* log = std::fopen(folder.file("log.txt").string().c_str(), "wb");
-  ASSERT_NE(log, nullptr);
+  EXPECT_NE(log, nullptr);
+  if (log == nullptr) return {};
   {
     NoKeys keys;
     PlainConsole console(log, keys);
+    draw(console);
+  }
+  std::fclose(log);
+  return folder.read("log.txt");
+}
+
+TEST(PlainConsole, OneLogLinePerScreenRow) {
+  const std::string log = plain_log([](PlainConsole& console) {
     console.clear();
     console.write("banner");
     console.line_end();
@@ -67,9 +78,27 @@ TEST(PlainConsole, OneLogLinePerScreenRow) {
     console.put_cursor(5, 1);
     console.write("header   ");
     console.line_end();
-  }
-  std::fclose(log);
-  EXPECT_EQ(folder.read("log.txt"), "banner\npeak  2 first\nheader\n");
+  });
+  EXPECT_EQ(log, "banner\npeak  2 first\nheader\n");
+}
+
+TEST(PlainConsole, ARowIsLoggedAgainOnlyWhenItsTextChanged) {
+  const std::string log = plain_log([](PlainConsole& console) {
+    for (const char* newest : {"row b", "row b", "row c"}) {  // the table after three files
+      console.put_cursor(1, 1);
+      console.write(std::string("processing ") + newest);
+      console.put_cursor(5, 1);
+      console.write_line("header");
+      console.write_line("row a");
+      console.write_line(newest);
+    }
+    console.put_cursor(1, 1);
+    console.write("proc");  // over the old text, which stays: no change, no line
+    console.show_row();
+    console.write_status("waiting");  // a status reaches the log at once
+    console.write_status("waiting");
+  });
+  EXPECT_EQ(log, "processing row b\nheader\nrow a\nrow b\nprocessing row c\nrow c\nwaiting\n");
 }
 
 TEST(Wildcard, MatchesAsTheCommandInterpreterDoes) {

@@ -17,7 +17,9 @@ TEST(FileCopy, TheTargetHoldsExactlyTheSourceWhateverItHeldBefore) {
   folder.write("source.txt", source);
   for (const char* before : {"", "short", "a much longer old copy than the new source\r\n\r\n"}) {
     if (*before != '\0') folder.write("fft.txt", before);
-    EXPECT_TRUE(copy_whole(folder.file("source.txt"), folder.file("fft.txt")));
+    const CopyResult copy = copy_whole(folder.file("source.txt"), folder.file("fft.txt"));
+    EXPECT_FALSE(copy.error) << copy.error.message();
+    EXPECT_EQ(copy.bytes, source.size());
     EXPECT_EQ(folder.read("fft.txt"), source) << '"' << before << '"';
     EXPECT_FALSE(folder.exists("fft.txt.part"));
   }
@@ -26,7 +28,9 @@ TEST(FileCopy, TheTargetHoldsExactlyTheSourceWhateverItHeldBefore) {
 TEST(FileCopy, AnUnreadableSourceLeavesTheTargetAsItWas) {
   TempFolder folder;
   folder.write("fft.txt", "old copy");
-  EXPECT_FALSE(copy_whole(folder.file("missing.txt"), folder.file("fft.txt")));
+  const CopyResult copy = copy_whole(folder.file("missing.txt"), folder.file("fft.txt"));
+  EXPECT_EQ(copy.error, std::errc::no_such_file_or_directory);
+  EXPECT_EQ(copy.bytes, 0u);
   EXPECT_EQ(folder.read("fft.txt"), "old copy");
 }
 
@@ -35,8 +39,9 @@ TEST(FileCopy, ACopyThatFailsOnceBegunLeavesNoTarget) {
   folder.write("fft.txt", "old copy");
   // A folder as the source opens, but reading it fails.
   std::filesystem::create_directory(folder.file("a folder"));
-  const bool whole = copy_whole(folder.file("a folder"), folder.file("fft.txt"));
-  if (whole) GTEST_SKIP() << "this system reads folders as files";
+  const CopyResult copy = copy_whole(folder.file("a folder"), folder.file("fft.txt"));
+  if (!copy.error) GTEST_SKIP() << "this system reads folders as files";
+  EXPECT_EQ(copy.bytes, 0u);
   EXPECT_FALSE(folder.exists("fft.txt"));
   EXPECT_FALSE(folder.exists("fft.txt.part"));
 }

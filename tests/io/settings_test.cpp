@@ -130,6 +130,18 @@ TEST(Settings, ThreadsAreAllCoresUnlessAPositiveCountIsGiven) {
   EXPECT_EQ(thread_count(read_text(folder, "Threads=6\n")), 6u);
 }
 
+TEST(Settings, SensitiveSearchIsOffUnlessAsked) {
+  TempFolder folder;
+  const Settings defaults = read_settings(folder.file("none.ini"));
+  EXPECT_EQ(defaults.sensitive, 0);
+  EXPECT_EQ(defaults.sensk, 30);
+  EXPECT_EQ(defaults.senspfa, 0.001);
+  const Settings s = read_text(folder, "sensitive=1\nsensk=50\nsenspfa=1e-4\n");
+  EXPECT_EQ(s.sensitive, 1);
+  EXPECT_EQ(s.sensk, 50);
+  EXPECT_EQ(s.senspfa, 1e-4);
+}
+
 TEST(Settings, FileNameFromTheCommandLine) {
   EXPECT_EQ(settings_file_name({}), "wexa.ini");
   EXPECT_EQ(settings_file_name({"my", "settings.ini"}), "my settings.ini");

@@ -5,15 +5,12 @@
 #include <string>
 
 #include "io/memory_console.hpp"
-#include "support/fake_platform.hpp"
 #include "support/temp_folder.hpp"
 
 namespace wexa::spectrum {
 namespace {
 
-using testing::FakePlatform;
 using testing::TempFolder;
-using Kind = FakePlatform::Call::Kind;
 
 // A spectrum text of exactly `bytes` bytes: the header, then "1 2" pairs.
 std::string spectrum_text(const std::string& header, std::size_t bytes) {
@@ -101,13 +98,12 @@ class IntakeTest : public ::testing::Test {
     work.dir = folder.path();
   }
 
-  Intake take_in() { return take_in_spectrum(settings, work, name, console, platform); }
+  Intake take_in() { return take_in_spectrum(settings, work, name, console); }
 
   TempFolder folder;
   Settings settings = default_settings();
   WorkFolder work;
   MemoryConsole console;
-  FakePlatform platform;
   const std::string name = "0140101.txt";
   const std::string header = "20140101 93000 0.5 -1.5";
 };
@@ -122,7 +118,6 @@ TEST_F(IntakeTest, AcceptsCopyOfMinimumLengthAndShowsSpan) {
   Intake intake = take_in();
 
   ASSERT_EQ(intake.outcome, IntakeOutcome::Ready);
-  EXPECT_TRUE(platform.calls().empty());
   EXPECT_EQ(console.row(1), "processing 0140101.txt 2014-01-01 09:12:31 to 09:47:28");
   EXPECT_EQ(console.cursor_row(), 1);
   EXPECT_EQ(console.cursor_column(), 56);  // behind the final blank
@@ -135,53 +130,14 @@ TEST_F(IntakeTest, AcceptsCopyOfMinimumLengthAndShowsSpan) {
   EXPECT_EQ(intake.text.next_float(), 2.0f);
 }
 
-TEST_F(IntakeTest, ShortCopyIsWaitedForAndCopiedAgain) {
+TEST_F(IntakeTest, CopyShorterThanOneEnvelopeBlockIsNotTakenIn) {
   folder.write("fft.txt", spectrum_text(header, 2147));
-  folder.write("spectra/" + name, spectrum_text("20140101 500 0 0", 2148));
-
-  Intake intake = take_in();
-
-  ASSERT_EQ(intake.outcome, IntakeOutcome::Ready);
-  ASSERT_EQ(platform.calls().size(), 2u);
-  EXPECT_EQ(platform.calls()[0].kind, Kind::Wait);
-  EXPECT_EQ(platform.calls()[0].seconds, 10.0);
-  EXPECT_EQ(platform.calls()[1].kind, Kind::Copy);
-  EXPECT_EQ(platform.calls()[1].text, (folder.path() / ("spectra/" + name)).string());
-  // The header of the new copy counts.
-  EXPECT_EQ(intake.span.startdate, "2013-12-31");
-  EXPECT_EQ(console.row(1), "processing 0140101.txt 2014-01-01 23:47:31 to 00:22:28");
-}
-
-TEST_F(IntakeTest, SourceThatGrowsLaterIsTakenOnceLongEnough) {
-  folder.write("spectra/" + name, "20140101");  // still being written
-  platform.on_call = [&](const FakePlatform::Call& call) {
-    if (call.kind == Kind::Wait && platform.waits().size() == 3) {
-      folder.write("spectra/" + name, spectrum_text(header, 4000));
-    }
-  };
-
-  Intake intake = take_in();  // no copy at all to start with
-
-  ASSERT_EQ(intake.outcome, IntakeOutcome::Ready);
-  EXPECT_EQ(platform.waits().size(), 3u);
-  EXPECT_EQ(platform.calls().size(), 6u);
-  EXPECT_EQ(intake.span.header_date, "2014-01-01");
-}
-
-TEST_F(IntakeTest, CopyThatStaysShortIsGivenUpAfterFiveMinutes) {
-  folder.write("spectra/" + name, spectrum_text(header, 2000));
 
   Intake intake = take_in();
 
   EXPECT_EQ(intake.outcome, IntakeOutcome::GaveUp);
   EXPECT_FALSE(intake.text.is_open());
-  ASSERT_EQ(platform.calls().size(), 60u);
-  for (std::size_t i = 0; i < platform.calls().size(); ++i) {
-    EXPECT_EQ(platform.calls()[i].kind, i % 2 == 0 ? Kind::Wait : Kind::Copy);
-  }
-  EXPECT_EQ(platform.waits(), std::vector<double>(30, 10.0));
-  EXPECT_EQ(console.row(1), "gave up waiting for 0140101.txt: copy stays shorter than 2148 bytes");
-  EXPECT_FALSE(folder.exists("fft.dat"));
+  EXPECT_EQ(console.row(1), "cannot use 0140101.txt: its copy is shorter than 2148 bytes");
 }
 
 }  // namespace

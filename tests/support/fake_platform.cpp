@@ -7,23 +7,32 @@ void FakePlatform::record(Call call) {
   if (on_call) on_call(calls_.back());
 }
 
-void FakePlatform::list_folder(const std::filesystem::path& source_glob,
-                               const std::filesystem::path& listing) {
-  native_.list_folder(source_glob, listing);
+ListingResult FakePlatform::list_folder(const std::filesystem::path& source_glob,
+                                        const std::filesystem::path& listing) {
+  ListingResult result = native_.list_folder(source_glob, listing);
   record({Call::Kind::List, source_glob.string()});
+  return result;
 }
 
-void FakePlatform::copy_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-  native_.copy_file(from, to);
+CopyResult FakePlatform::copy_file(const std::filesystem::path& from,
+                                   const std::filesystem::path& to) {
+  const CopyResult result = copy ? copy(from, to) : native_.copy_file(from, to);
   record({Call::Kind::Copy, from.string()});
+  return result;
 }
 
-void FakePlatform::run_command(const std::string& command_line) {
+CommandResult FakePlatform::run_command(const std::string& command_line,
+                                        const std::filesystem::path& output_log) {
+  command_logs.push_back(output_log);
   record({Call::Kind::Command, command_line});
+  return command_result;
 }
 
 void FakePlatform::wait_seconds(double seconds) {
-  if (seconds > 0.0) clock_s += static_cast<std::int64_t>(seconds);
+  if (seconds > 0.0) {
+    clock_s_ += seconds;
+    clock_s += static_cast<std::int64_t>(seconds);
+  }
   record({Call::Kind::Wait, "", seconds});
 }
 

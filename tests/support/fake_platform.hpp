@@ -1,9 +1,10 @@
 #pragma once
 // A platform for tests: lists and copies for real (inside a test's temporary
 // folder), records every command, wait and datagram instead of running or
-// sending it, never sleeps: its clock moves on by the waits.
+// sending it, never sleeps: its clocks move on by the waits alone.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,13 @@ class FakePlatform : public Platform {
     std::vector<std::uint8_t> payload = {};  // for Datagram
   };
 
-  void list_folder(const std::filesystem::path& source_glob,
-                   const std::filesystem::path& listing) override;
-  void copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
-  void run_command(const std::string& command_line) override;
+  ListingResult list_folder(const std::filesystem::path& source_glob,
+                            const std::filesystem::path& listing) override;
+  CopyResult copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  CommandResult run_command(const std::string& command_line,
+                            const std::filesystem::path& output_log) override;
   void wait_seconds(double seconds) override;
+  double clock_seconds() override { return clock_s_; }
   std::int64_t unix_time_s() override { return clock_s; }
   DatagramResult send_datagram(const DatagramDestination& to, std::span<const std::uint8_t> payload,
                                double patience_s) override;
@@ -33,6 +36,7 @@ class FakePlatform : public Platform {
   const std::vector<Call>& calls() const { return calls_; }
   std::vector<std::string> commands() const;
   std::vector<double> waits() const;
+  double waited_seconds() const { return clock_s_; }
   std::vector<std::vector<std::uint8_t>> datagrams() const;
 
   std::int64_t clock_s = 1'800'000'000;  // 2027-01-15 08:00:00 UTC
@@ -41,12 +45,18 @@ class FakePlatform : public Platform {
 
   // Called after each recorded call, e.g. to change files or press keys.
   std::function<void(const Call&)> on_call;
+  // When set, copies are made by it instead (a failing or a short copy).
+  std::function<CopyResult(const std::filesystem::path&, const std::filesystem::path&)> copy;
+  // What every command returns; the log each was given is in `command_logs`.
+  CommandResult command_result;
+  std::vector<std::filesystem::path> command_logs;
 
  private:
   void record(Call call);
 
   NativePlatform native_;
   std::vector<Call> calls_;
+  double clock_s_ = 1000.0;
 };
 
 }  // namespace wexa::testing
