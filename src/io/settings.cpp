@@ -109,8 +109,10 @@ const Key* find_key(std::string_view key) {
 }  // namespace
 
 unsigned thread_count(const Settings& settings) {
-  if (settings.threads > 0) return static_cast<unsigned>(settings.threads);
-  return std::max(1u, std::thread::hardware_concurrency());
+  // More threads than any machine has cores only cost memory and start-up time.
+  constexpr unsigned kMostThreads = 256;
+  if (settings.threads > 0) return std::min(static_cast<unsigned>(settings.threads), kMostThreads);
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
 }
 
 void derive_settings(Settings& settings) {

@@ -61,7 +61,8 @@ struct Settings {
   bool emptydirdone = false;
 };
 
-// The threads the `threads` setting asks for: at least 1, all cores for 0.
+// The threads the `threads` setting asks for: all cores for 0 or less, at
+// least 1 and at most 256.
 unsigned thread_count(const Settings& settings);
 
 // Computes df, snroffset and lorangrilist from the other fields.

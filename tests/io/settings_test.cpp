@@ -128,6 +128,7 @@ TEST(Settings, ThreadsAreAllCoresUnlessAPositiveCountIsGiven) {
   EXPECT_EQ(thread_count(read_text(folder, "threads=-2\n")), cores);
   EXPECT_EQ(thread_count(read_text(folder, "threads=1\n")), 1u);
   EXPECT_EQ(thread_count(read_text(folder, "Threads=6\n")), 6u);
+  EXPECT_EQ(thread_count(read_text(folder, "threads=30000\n")), 256u);
 }
 
 TEST(Settings, SensitiveSearchIsOffUnlessAsked) {
