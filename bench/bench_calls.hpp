@@ -13,6 +13,8 @@
 #include "io/console.hpp"
 #include "io/settings.hpp"
 #include "io/work_folder.hpp"
+#include "spectrum/peak_list.hpp"
+#include "spectrum/spectrum_store.hpp"
 #include "spectrum/time_span.hpp"
 
 namespace wexa::bench {
@@ -27,12 +29,13 @@ class NullConsole : public Console {
   std::string take_key() override { return {}; }
 };
 
-// Call signs Q0AAA, Q1AAB, ...: all distinct, all with a digit.
+// Call signs Q0AAA, Q1AAB, ...: all with a digit, distinct up to 17576.
 inline calls::CallTable make_calls(int count) {
   calls::CallTable table;
   for (int c = 0; c < count; ++c) {
     std::string call = "Q0AAA";
     call[1] = static_cast<char>('0' + c % 10);
+    call[2] = static_cast<char>('A' + c / 676 % 26);
     call[3] = static_cast<char>('A' + c / 26 % 26);
     call[4] = static_cast<char>('A' + c % 26);
     table.push_back({call, static_cast<float>(10 * c)});
@@ -63,6 +66,26 @@ struct StageInputs {
   detect::FftEngine fft;
   detect::CorrelationBuffers buffers;
   NullConsole console;
+};
+
+// The correlation stage of one file: `call_count` calls against
+// `peak_count` peaks spread over a 2^18-bin store.
+struct CorrelationStage : StageInputs {
+  spectrum::PeakList peaks;
+
+  CorrelationStage(const std::filesystem::path& dir, int call_count, int peak_count)
+      : StageInputs(dir, call_count) {
+    const int spacing = peak_count > 30 ? 800 : 8000;  // [records]
+    for (int p = 0; p < peak_count; ++p) peaks.push_back({2000 + p * spacing, 10.0f, -1, 1});
+  }
+
+  void run() {
+    spectrum::SpectrumStore store(work.file(kStore));
+    detect::DetectionTable table;
+    detect::process_peaks({settings, calls, templates, peaks, span, work.file(kOutx)}, store, fft,
+                          buffers, table, console);
+    table.show_and_write(settings, work.file(kDetected), console);
+  }
 };
 
 }  // namespace wexa::bench

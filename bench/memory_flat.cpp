@@ -1,12 +1,14 @@
 // Peak resident memory of one spectrum file's intake, conversion and store
 // reads (one sequential pass, 30 block reads), for 2^18 and 2^24 bins, each
-// in a child process of its own. Targets: at most 32 MiB at 2^24 bins, and
-// within 4 MiB of the figure at 2^18 bins.
+// in a child process of its own, on one thread and on all cores. Targets at
+// 2^24 bins: at most 32 MiB on one thread and 64 MiB on all cores, and within
+// 10 % of the figure at 2^18 bins on the same threads.
 //
-//   bench_memory_flat            prints one line per size and the verdict
-//   bench_memory_flat --child D  the measured work on D/fft.txt (used by the above)
+//   bench_memory_flat              prints one line per size and the verdict
+//   bench_memory_flat --child D T  the measured work on D/fft.txt with threads=T
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -26,13 +28,18 @@
 
 namespace {
 
-constexpr double kLimitMiB = 32.0;
-constexpr double kFlatMiB = 4.0;
+struct ThreadCase {
+  const char* threads;  // the setting
+  double limit_mib;     // [MiB] at 2^24 bins
+};
+constexpr ThreadCase kThreadCases[] = {{"1", 32.0}, {"0", 64.0}};
+constexpr double kFlatRatio = 1.10;  // 2^24 against 2^18 bins
 
-int process_spectrum(const std::filesystem::path& dir) {
+int process_spectrum(const std::filesystem::path& dir, const char* threads) {
   using namespace wexa;
   using namespace wexa::spectrum;
-  const Settings settings = default_settings();
+  Settings settings = default_settings();
+  settings.threads = static_cast<std::int16_t>(std::atoi(threads));
   const WorkFolder work{dir};
   MemoryConsole console;
   Intake intake = take_in_spectrum(settings, work, "spectrum.txt", console);
@@ -57,11 +64,12 @@ int process_spectrum(const std::filesystem::path& dir) {
 
 #if defined(__linux__)
 // [MiB] peak resident memory of the child, or a negative value when it failed.
-double child_peak_mib(const std::filesystem::path& dir) {
+double child_peak_mib(const std::filesystem::path& dir, const char* threads) {
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::string flag = "--child";
   std::string folder = dir.string();
-  char* arguments[] = {self.data(), flag.data(), folder.data(), nullptr};
+  std::string thread_setting = threads;
+  char* arguments[] = {self.data(), flag.data(), folder.data(), thread_setting.data(), nullptr};
   pid_t child = 0;
   if (posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environ) != 0) return -1.0;
   int status = 0;
@@ -75,10 +83,10 @@ double child_peak_mib(const std::filesystem::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return process_spectrum(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return process_spectrum(argv[2], argv[3]);
 #if defined(__linux__)
-  double peak_mib[2] = {};
   const int bin_bits[2] = {18, 24};
+  double peak_mib[2][2] = {};  // [thread case][size]
   for (int size = 0; size < 2; ++size) {
     const auto dir =
         std::filesystem::temp_directory_path() /
@@ -88,18 +96,25 @@ int main(int argc, char** argv) {
     const auto text_mib =
         static_cast<double>(std::filesystem::file_size(dir / "fft.txt")) / 1048576.0;
     std::printf("2^%d bins, text %.0f MiB:\n", bin_bits[size], text_mib);
-    std::fflush(stdout);
-    peak_mib[size] = child_peak_mib(dir);
-    std::printf("  peak resident memory %.1f MiB\n", peak_mib[size]);
+    for (int t = 0; t < 2; ++t) {
+      std::fflush(stdout);
+      peak_mib[t][size] = child_peak_mib(dir, kThreadCases[t].threads);
+      std::printf("  threads=%s: peak resident memory %.1f MiB\n", kThreadCases[t].threads,
+                  peak_mib[t][size]);
+    }
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
-  const double growth = peak_mib[1] - peak_mib[0];
-  const bool ok =
-      peak_mib[0] > 0.0 && peak_mib[1] > 0.0 && peak_mib[1] <= kLimitMiB && growth <= kFlatMiB;
-  std::printf(
-      "2^24 / 2^18 bins: %.3f, difference %.1f MiB (targets: <= %.0f MiB, <= %.0f MiB) %s\n",
-      peak_mib[1] / peak_mib[0], growth, kLimitMiB, kFlatMiB, ok ? "ok" : "MISSED");
+  bool ok = true;
+  for (int t = 0; t < 2; ++t) {
+    const double ratio = peak_mib[t][1] / peak_mib[t][0];
+    const bool met = peak_mib[t][0] > 0.0 && peak_mib[t][1] > 0.0 &&
+                     peak_mib[t][1] <= kThreadCases[t].limit_mib && ratio <= kFlatRatio;
+    std::printf("threads=%s: 2^24 / 2^18 bins %.3f, %.1f MiB (targets: <= %.2f, <= %.0f MiB) %s\n",
+                kThreadCases[t].threads, ratio, peak_mib[t][1], kFlatRatio,
+                kThreadCases[t].limit_mib, met ? "ok" : "MISSED");
+    ok = ok && met;
+  }
   return ok ? 0 : 1;
 #else
   std::printf("peak resident memory is measured on Linux only\n");

@@ -1,6 +1,7 @@
-// The peak search over a store of 2^22 records, against the conversion of
-// the same spectrum's text into that store, in the same run. Target: search /
-// conversion at most 0.2.
+// The peak search over a store of 2^22 records, against the bare parse of
+// the same spectrum's text (1 MiB reads, std::from_chars on every field; the
+// whole-file benchmark's baseline), in the same run. Target: search / bare
+// parse at most 0.2.
 //
 //   bench_peak_search [benchmark options]
 #include "spectrum/peak_search.hpp"
@@ -37,12 +38,10 @@ int main(int argc, char** argv) {
   wexa::bench::write_text_spectrum(text_file, kBins);
   wexa::bench::convert_text(text_file, store_file);
 
-  benchmark::RegisterBenchmark("conversion",
+  benchmark::RegisterBenchmark("bare_parse",
                                [&](benchmark::State& state) {
                                  for (auto _ : state) {
-                                   if (wexa::bench::convert_text(text_file, store_file) != kBins) {
-                                     state.SkipWithError("wrong record count");
-                                   }
+                                   benchmark::DoNotOptimize(wexa::bench::bare_parse(text_file));
                                  }
                                })
       ->Unit(benchmark::kMillisecond)
@@ -57,6 +56,6 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->Repetitions(9);
 
-  wexa::bench::RatioReporter reporter({"peak_search", "conversion", kTargetRatio, false});
+  wexa::bench::RatioReporter reporter({"peak_search", "bare_parse", kTargetRatio, false});
   return wexa::bench::run_and_report(reporter, dir);
 }

@@ -1,7 +1,7 @@
-// Conversion of a text spectrum of 2^22 bins into the store, against the bare
-// parse of the same text in the same run: the same 1 MiB reads and
-// std::from_chars on every field, summed. Target: conversion / bare parse at
-// most 1.25.
+// Conversion of a text spectrum of 2^22 bins into the store on one thread,
+// against the bare parse of the same text in the same run: the same 1 MiB
+// reads and std::from_chars on every field, summed. Target: conversion / bare
+// parse at most 1.0. The conversion on all cores is shown beside them.
 //
 //   bench_store_conversion [benchmark options]
 //   bench_store_conversion --bare-parse FILE   fastest of 5 bare parses of FILE:
@@ -27,7 +27,7 @@
 namespace {
 
 constexpr std::int64_t kBins = 1 << 22;
-constexpr double kTargetRatio = 1.25;
+constexpr double kTargetRatio = 1.0;
 
 // The whole-file benchmark's baseline: the bare parse of one given file.
 int time_bare_parse(const std::filesystem::path& file) {
@@ -63,17 +63,22 @@ int main(int argc, char** argv) {
                                })
       ->Unit(benchmark::kMillisecond)
       ->Repetitions(9);
-  benchmark::RegisterBenchmark("conversion",
-                               [&](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   if (wexa::bench::convert_text(text_file, store) != kBins) {
-                                     state.SkipWithError("wrong record count");
-                                   }
-                                 }
-                                 state.SetBytesProcessed(state.iterations() * text_bytes);
-                               })
-      ->Unit(benchmark::kMillisecond)
-      ->Repetitions(9);
+  for (const auto& [name, threads] :
+       {std::pair{"conversion", 1}, std::pair{"conversion_all_cores", 0}}) {
+    benchmark::RegisterBenchmark(
+        name,
+        [&, threads = threads](benchmark::State& state) {
+          for (auto _ : state) {
+            if (wexa::bench::convert_text(text_file, store, static_cast<std::int16_t>(threads)) !=
+                kBins) {
+              state.SkipWithError("wrong record count");
+            }
+          }
+          state.SetBytesProcessed(state.iterations() * text_bytes);
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(9);
+  }
 
   wexa::bench::RatioReporter reporter({"conversion", "bare_parse", kTargetRatio, false});
   return wexa::bench::run_and_report(reporter, dir);

@@ -97,26 +97,29 @@ inline double bare_parse(const std::filesystem::path& file) {
   return sum;
 }
 
-// The whole conversion as wexa runs it: header skipped, records written.
+// The whole conversion as wexa runs it: header skipped, records written, on
+// `threads` threads (0: all cores).
 inline std::int64_t convert_text(const std::filesystem::path& text_file,
-                                 const std::filesystem::path& store) {
+                                 const std::filesystem::path& store, std::int16_t threads = 0) {
   spectrum::SpectrumText text(text_file);
   text.next_int32();
   text.next_int32();
   text.next_float();
   text.next_float();
   MemoryConsole console;
-  return spectrum::convert_to_store(text, store, default_settings(), console).records;
+  Settings settings = default_settings();
+  settings.threads = threads;
+  return spectrum::convert_to_store(text, store, settings, console).records;
 }
 
 // The baseline of the stage benchmarks: "conversion", `text_file` (of `bins`
-// bins) converted into a scratch store in `dir`, five repetitions.
+// bins) converted into a scratch store in `dir` on one thread, five repetitions.
 inline void register_conversion(const std::filesystem::path& text_file,
                                 const std::filesystem::path& dir, std::int64_t bins) {
   benchmark::RegisterBenchmark("conversion",
                                [text_file, dir, bins](benchmark::State& state) {
                                  for (auto _ : state) {
-                                   if (convert_text(text_file, dir / "converted.dat") != bins) {
+                                   if (convert_text(text_file, dir / "converted.dat", 1) != bins) {
                                      state.SkipWithError("wrong record count");
                                    }
                                  }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes wexa's readers with libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer: spectrum files through the whole per-file chain,
-# raw store values, settings files with call lists, and number formatting.
+# raw store values, settings files with call lists, number formatting, and the
+# quick float reader against std::from_chars.
 #
 #   bash scripts/fuzz.sh [SECONDS per target, default 60]
 set -euo pipefail
@@ -19,12 +20,12 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 
 corpus=build-fuzz/corpus
-mkdir -p "$corpus"/{fuzz_format,fuzz_settings_and_calls,fuzz_spectrum_file,fuzz_store_values}
+mkdir -p "$corpus"/{fuzz_fast_float,fuzz_format,fuzz_settings_and_calls,fuzz_spectrum_file,fuzz_store_values}
 cp examples/wexa.ini "$corpus/fuzz_settings_and_calls/seed"
 printf '20261222 120000 0 0\r\n1.5 -2.5\r\n3,4\r\n' >"$corpus/fuzz_spectrum_file/seed"
 
 verdict=0
-for target in fuzz_format fuzz_settings_and_calls fuzz_spectrum_file fuzz_store_values; do
+for target in fuzz_fast_float fuzz_format fuzz_settings_and_calls fuzz_spectrum_file fuzz_store_values; do
   if build-fuzz/$target -max_total_time="$seconds" -max_len=8192 -timeout=10 \
       -artifact_prefix="build-fuzz/$target-" "$corpus/$target" >"build-fuzz/$target.log" 2>&1; then
     echo "$target: $(grep -o 'Done [0-9]* runs' "build-fuzz/$target.log"), no fault"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds wexa and runs the whole test suite: optimised and under the sanitizers,
+# Builds wexa and runs the whole test suite, optimised, under AddressSanitizer with
+# UndefinedBehaviorSanitizer, and under ThreadSanitizer (the conversion runs on threads),
 # then the Windows build under Wine and the 64-bit ARM build under qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -7,7 +8,7 @@ bash scripts/setup.sh g++-mingw-w64-x86-64 g++-aarch64-linux-gnu googletest qemu
 
 jobs=${JOBS:-$(nproc)}  # JOBS=8 leaves cores to others on a shared machine
 # release first: its opera-synth writes the spectra of the cross builds' tests.
-for preset in release asan windows arm64; do
+for preset in release asan tsan windows arm64; do
   cmake --preset "$preset" -DWEXA_WERROR=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"

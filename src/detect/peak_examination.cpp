@@ -1,6 +1,7 @@
 #include "detect/peak_examination.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -25,13 +26,13 @@ bool all_finite(const Detection& d) {
          std::isfinite(d.peakdb);
 }
 
-// Every template of `templates` against V, in call order; an equal score
-// keeps the earlier call.
-BestCall find_best_call(const TemplateBank& templates, ConstFloatBlock envelope_spectrum,
-                        SampleTiming timing, float starttime_h, const FftEngine& engine,
-                        LaneScratch& scratch) {
+// The templates of batches [first, last) against V, in call order; an equal
+// score keeps the earlier call.
+BestCall best_of_batches(const TemplateBank& templates, std::size_t first, std::size_t last,
+                         ConstFloatBlock envelope_spectrum, SampleTiming timing, float starttime_h,
+                         const FftEngine& engine, LaneScratch& scratch) {
   BestCall best;
-  for (std::size_t batch = 0; batch < templates.batches(); ++batch) {
+  for (std::size_t batch = first; batch < last; ++batch) {
     const auto matches =
         correlate_lanes(templates.batch(batch), envelope_spectrum, engine, scratch);
     for (std::size_t lane = 0; lane < matches.size(); ++lane) {
@@ -71,9 +72,38 @@ PeakValues peak_values(const spectrum::Candidate& peak, std::int32_t nrec,
   return values;
 }
 
+CallSearch::CallSearch(const TemplateBank& templates, unsigned threads)
+    : templates_(templates),
+      pieces_((templates.batches() + kBatchesPerPiece - 1) / kBatchesPerPiece),
+      pool_(static_cast<unsigned>(std::clamp<std::size_t>(pieces_.size(), 1, threads))),
+      scratch_(pool_.size()) {}
+
+BestCall CallSearch::best(ConstFloatBlock envelope_spectrum, SampleTiming timing, float starttime_h,
+                          const FftEngine& engine) {
+  const std::size_t batches = templates_.batches();
+  std::atomic<std::size_t> next_piece{0};
+  // Each thread takes the next piece until none is left: a thread that the
+  // machine holds back leaves its share to the others.
+  pool_.run([&](std::size_t slice) {
+    for (std::size_t piece = next_piece++; piece < pieces_.size(); piece = next_piece++) {
+      const std::size_t first = piece * kBatchesPerPiece;
+      pieces_[piece] =
+          best_of_batches(templates_, first, std::min(first + kBatchesPerPiece, batches),
+                          envelope_spectrum, timing, starttime_h, engine, scratch_[slice]);
+    }
+  });
+  // The pieces in call order: a later one wins only with a higher score.
+  BestCall best;
+  for (const BestCall& piece : pieces_) {
+    if (piece.score_db > best.score_db) best = piece;
+  }
+  return best;
+}
+
 PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                          spectrum::SpectrumStore& store, FftEngine& fft,
-                         CorrelationBuffers& buffers, DetectionTable& table, Console& console) {
+                         CorrelationBuffers& buffers, CallSearch& search, DetectionTable& table,
+                         Console& console) {
   const Settings& settings = context.settings;
   const spectrum::Candidate& peak = context.peaks[index];
   const SampleTiming timing = sample_timing(settings.opspeed, settings.df);
@@ -92,8 +122,7 @@ PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                                values.peakbw_hz, snr.ptotal, snr.plow, snr.pnoise, snr.snrdb});
   }
 
-  const BestCall best = find_best_call(context.templates, buffers.spec2, timing,
-                                       context.span.starttime, fft, buffers.lanes);
+  const BestCall best = search.best(buffers.spec2, timing, context.span.starttime, fft);
   PeakOutcome outcome{PeakVerdict::BelowThreshold, best, snr, std::nullopt};
   const bool reported = best.score_db > settings.thresholddbcor || settings.verbose > 2;
   if (!reported) return outcome;
@@ -127,8 +156,9 @@ PeakLoopResult process_peaks(const PeakContext& context, spectrum::SpectrumStore
                              FftEngine& fft, CorrelationBuffers& buffers, DetectionTable& table,
                              Console& console, PeakWatcher* watcher) {
   PeakLoopResult result;
+  CallSearch search(context.templates, thread_count(context.settings));
   for (std::size_t index = 0; index < context.peaks.size() && !result.stop_requested; ++index) {
-    PeakOutcome outcome = examine_peak(context, index, store, fft, buffers, table, console);
+    PeakOutcome outcome = examine_peak(context, index, store, fft, buffers, search, table, console);
     if (watcher != nullptr) {
       watcher->examined({context, index, store.nrec(), outcome, buffers, fft, table});
     }

@@ -19,6 +19,7 @@
 #include "detect/snr_estimate.hpp"
 #include "io/console.hpp"
 #include "io/settings.hpp"
+#include "io/worker_pool.hpp"
 #include "spectrum/peak_list.hpp"
 #include "spectrum/spectrum_store.hpp"
 #include "spectrum/time_span.hpp"
@@ -31,7 +32,7 @@ class PeakWatcher;
 struct CorrelationBuffers {
   BlockArray block{};  // records around the peak
   BlockArray spec2{};  // narrow-band spectrum, then envelope spectrum V
-  LaneScratch lanes;   // four calls' cross spectra and their transforms
+  LaneScratch lanes;   // four calls' cross spectra; the call search has its own
 };
 
 // What one file's correlation reads.
@@ -67,6 +68,27 @@ struct BestCall {
   float start_h = 0.0f;             // [h] start of its transmission
 };
 
+// The search of the best call for one envelope spectrum after another: the
+// template batches are cut into pieces that the threads take one by one, and
+// the pieces' best calls are merged in call order, so the result is the same
+// whatever the number of threads.
+class CallSearch {
+ public:
+  CallSearch(const TemplateBank& templates, unsigned threads);
+
+  // Every template against V, in call order; an equal score keeps the earlier call.
+  BestCall best(ConstFloatBlock envelope_spectrum, SampleTiming timing, float starttime_h,
+                const FftEngine& engine);
+
+ private:
+  static constexpr std::size_t kBatchesPerPiece = 4;  // 16 calls
+
+  const TemplateBank& templates_;
+  std::vector<BestCall> pieces_;  // the best call of each piece
+  WorkerPool pool_;
+  std::vector<LaneScratch> scratch_;  // one per thread
+};
+
 enum class PeakVerdict {
   Detected,        // reported and merged into the detection table
   BelowThreshold,  // the best score does not exceed thresholddbcor
@@ -84,7 +106,8 @@ struct PeakOutcome {
 // optional "outx.txt" and detail line, and the detection when there is one.
 PeakOutcome examine_peak(const PeakContext& context, std::size_t index,
                          spectrum::SpectrumStore& store, FftEngine& fft,
-                         CorrelationBuffers& buffers, DetectionTable& table, Console& console);
+                         CorrelationBuffers& buffers, CallSearch& search, DetectionTable& table,
+                         Console& console);
 
 // Takes one pending key; true when it was "q", the request to stop.
 bool key_test(Console& console);
@@ -95,8 +118,9 @@ struct PeakLoopResult {
   std::vector<MergedDetection> detections;  // this file's, in peak order
 };
 
-// Examines every peak of `context.peaks`, strongest first, until "q" is taken.
-// A watcher, when given, sees every peak right after its examination.
+// Examines every peak of `context.peaks`, strongest first, until "q" is taken;
+// the calls are searched on `threads` of the settings. A watcher, when given,
+// sees every peak right after its examination.
 PeakLoopResult process_peaks(const PeakContext& context, spectrum::SpectrumStore& store,
                              FftEngine& fft, CorrelationBuffers& buffers, DetectionTable& table,
                              Console& console, PeakWatcher* watcher = nullptr);

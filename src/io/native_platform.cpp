@@ -1,7 +1,6 @@
 #include "io/native_platform.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -10,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "io/file_handle.hpp"
+#include "io/file_copy.hpp"
 #include "io/text_file.hpp"
 #include "io/udp_sender.hpp"
 #include "io/wildcard.hpp"
@@ -27,42 +26,6 @@ constexpr std::string_view kSeparators = "/";
 
 // The longest wait we pass on: anything longer overflows the clock.
 constexpr double kLongestWaitSeconds = 1e7;
-
-constexpr std::size_t kCopyBufferBytes = 1 << 20;
-
-std::error_code errno_or_io_error() {
-  return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-}
-
-// Streams `from` into `to` so that every failure keeps its own reason (a full
-// disk shows as such, not as a generic error).
-CopyResult copy_bytes(const std::filesystem::path& from, const std::filesystem::path& to) {
-  CopyResult result;
-  errno = 0;
-  FileHandle in = open_file(from, "rb");
-  if (!in) return {errno_or_io_error(), 0};
-  errno = 0;
-  FileHandle out = open_file(to, "wb");
-  if (!out) return {errno_or_io_error(), 0};
-  std::vector<char> buffer(kCopyBufferBytes);
-  for (;;) {
-    errno = 0;
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
-    if (got == 0) {
-      if (std::ferror(in.get())) result.error = errno_or_io_error();
-      break;
-    }
-    errno = 0;
-    if (std::fwrite(buffer.data(), 1, got, out.get()) != got) {
-      result.error = errno_or_io_error();
-      break;
-    }
-    result.bytes += got;
-  }
-  errno = 0;
-  if (!close_file(out) && !result.error) result.error = errno_or_io_error();
-  return result;
-}
 
 }  // namespace
 
@@ -113,17 +76,7 @@ ListingResult NativePlatform::list_folder(const std::filesystem::path& source_gl
 
 CopyResult NativePlatform::copy_file(const std::filesystem::path& from,
                                      const std::filesystem::path& to) {
-  // Copy beside the target and rename over it: a failed copy leaves the old one whole.
-  std::filesystem::path partial = to;
-  partial += ".part";
-  CopyResult result = copy_bytes(from, partial);
-  if (!result.error) std::filesystem::rename(partial, to, result.error);
-  if (result.error) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    result.bytes = 0;
-  }
-  return result;
+  return copy_whole(from, to);
 }
 
 CommandResult NativePlatform::run_command(const std::string& command_line,

@@ -15,7 +15,7 @@ struct ListingResult {
 };
 
 struct CopyResult {
-  std::error_code error;     // the copy could not be made; the target is as it was
+  std::error_code error;     // the copy could not be made; the target is not a part of one
   std::uintmax_t bytes = 0;  // [bytes] length of the copy made
 };
 
@@ -51,7 +51,9 @@ class Platform {
   // an empty listing.
   virtual ListingResult list_folder(const std::filesystem::path& source_glob,
                                     const std::filesystem::path& listing) = 0;
-  // Copies `from` to `to`, replacing it; a failed copy leaves `to` as it was.
+  // Copies `from` to `to`, replacing it; a source that cannot be opened leaves
+  // `to` as it was, a copy that fails once begun leaves no `to` (never a part
+  // of one).
   virtual CopyResult copy_file(const std::filesystem::path& from,
                                const std::filesystem::path& to) = 0;
   // Runs a command line through the system's command interpreter and waits;

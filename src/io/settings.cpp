@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <thread>
 #include <variant>
 
 #include "format/ascii.hpp"
@@ -57,6 +58,7 @@ constexpr std::array kKeys{
     Key{"sensitive", &Settings::sensitive},
     Key{"sensk", &Settings::sensk},
     Key{"senspfa", &Settings::senspfa},
+    Key{"threads", &Settings::threads},
 };
 
 constexpr std::string_view kEmptyDoneList = "emptydirdone";
@@ -105,6 +107,13 @@ const Key* find_key(std::string_view key) {
 }
 
 }  // namespace
+
+unsigned thread_count(const Settings& settings) {
+  // More threads than any machine has cores only cost memory and start-up time.
+  constexpr unsigned kMostThreads = 256;
+  if (settings.threads > 0) return std::min(static_cast<unsigned>(settings.threads), kMostThreads);
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+}
 
 void derive_settings(Settings& settings) {
   settings.df = settings.sr / settings.dec;

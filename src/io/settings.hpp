@@ -50,6 +50,7 @@ struct Settings {
   std::int16_t sensitive = 0;         // non-zero: the sensitive search instead of the default one
   std::int16_t sensk = 30;            // candidate lines per file of the sensitive search
   double senspfa = 0.001;             // false rows per file the sensitive search accepts
+  std::int16_t threads = 0;           // threads for the heavy steps; 0 or less: all cores
 
   // Derived once the file has been read.
   float df = 0.0f;         // [Hz] bin spacing sr/dec
@@ -59,6 +60,10 @@ struct Settings {
   // "emptydirdone=" occurred in the file: start-up empties dirdone.txt.
   bool emptydirdone = false;
 };
+
+// The threads the `threads` setting asks for: all cores for 0 or less, at
+// least 1 and at most 256.
+unsigned thread_count(const Settings& settings);
 
 // Computes df, snroffset and lorangrilist from the other fields.
 void derive_settings(Settings& settings);

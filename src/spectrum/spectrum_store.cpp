@@ -36,9 +36,11 @@ double bin_frequency(std::int32_t bin, std::int32_t nrec, double fc, float df) {
          (static_cast<double>(bin) - static_cast<double>(nrec) / 2.0) * static_cast<double>(df);
 }
 
-StoreWriter::StoreWriter(const std::filesystem::path& file) : buffer_(kWriteBufferBytes) {
+StoreWriter::StoreWriter(const std::filesystem::path& file)
+    : path_(file), buffer_(kWriteBufferBytes) {
   errno = 0;
-  file_ = open_file(file, "wb");
+  file_ = open_file(file, "r+b");
+  if (file_ == nullptr) file_ = open_file(file, "wb");
   if (file_ == nullptr) fail();
 }
 
@@ -48,19 +50,44 @@ void StoreWriter::fail() {
 
 StoreWriter::~StoreWriter() { close(); }
 
+void StoreWriter::append_values(std::span<const float> values) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The floats in memory are the store's bytes already.
+    flush();
+    const std::size_t bytes = values.size_bytes();
+    errno = 0;
+    if (file_ != nullptr && bytes > 0 &&
+        std::fwrite(values.data(), 1, bytes, file_.get()) != bytes) {
+      fail();
+    }
+    written_ += bytes;
+  } else {
+    for (const float value : values) {
+      if (used_ + 4 > buffer_.size()) flush();
+      put(buffer_.data() + used_, value);
+      used_ += 4;
+    }
+  }
+}
+
 void StoreWriter::flush() {
   errno = 0;
   if (file_ != nullptr && used_ > 0 &&
       std::fwrite(buffer_.data(), 1, used_, file_.get()) != used_) {
     fail();
   }
+  written_ += used_;
   used_ = 0;
 }
 
 void StoreWriter::close() {
+  if (file_ == nullptr) return;
   flush();
   errno = 0;
   if (!close_file(file_)) fail();
+  std::error_code error;
+  std::filesystem::resize_file(path_, written_, error);
+  if (error && !error_) error_ = error;
 }
 
 SpectrumStore::SpectrumStore(const std::filesystem::path& file) : file_(open_file(file, "rb")) {

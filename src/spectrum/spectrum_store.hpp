@@ -27,10 +27,12 @@ inline constexpr int kBlockFloats = 2 * kBlockRecords;
 // [Hz] frequency of record `bin`; nrec/2 is the exact half.
 double bin_frequency(std::int32_t bin, std::int32_t nrec, double fc, float df);
 
-// Writes records through a large buffer, explicitly little-endian.
+// Writes records through a large buffer, explicitly little-endian. An
+// existing store is overwritten in place and cut to length at the close:
+// truncating it first would free all its blocks only to take them again.
 class StoreWriter {
  public:
-  // Creates or truncates `file`; a file that cannot be created is not written.
+  // Opens or creates `file`; a file that cannot be created is not written.
   explicit StoreWriter(const std::filesystem::path& file);
   ~StoreWriter();
   StoreWriter(const StoreWriter&) = delete;
@@ -42,7 +44,11 @@ class StoreWriter {
     put(buffer_.data() + used_ + 4, im);
     used_ += 8;
   }
-  // Flushes and closes; also done by the destructor.
+  // Floats one after another, re and im alternating: the store holds whole
+  // records once the count is even.
+  void append_values(std::span<const float> values);
+  // Flushes, closes and cuts the file to what was written; also done by the
+  // destructor.
   void close();
   // True once the file could not be created or a write or the close failed.
   bool failed() const { return static_cast<bool>(error_); }
@@ -59,11 +65,13 @@ class StoreWriter {
   }
   void flush();
 
+  void fail();
+
+  std::filesystem::path path_;
   FileHandle file_;
   std::vector<unsigned char> buffer_;
   std::size_t used_ = 0;
-  void fail();
-
+  std::uintmax_t written_ = 0;  // [bytes] handed to the file so far
   std::error_code error_;
 };
 

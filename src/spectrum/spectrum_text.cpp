@@ -7,8 +7,10 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 #include "format/ascii.hpp"
+#include "format/fast_float_text.hpp"
 #include "format/number_prefix.hpp"
 
 namespace wexa::spectrum {
@@ -18,12 +20,73 @@ constexpr bool ends_field(char c) {
   return c == ',' || c == '\r' || c == '\n' || c == ' ' || c == '\t';
 }
 
+template <typename Real>
+struct NumberInBuffer {
+  bool found = false;  // false: the general path decides
+  Real value{};
+  const char* end = nullptr;
+};
+
+// What std::from_chars gives for [first, last) when it finds a number in
+// range; floats of the common shape take the quick exact reader.
+template <typename Real>
+NumberInBuffer<Real> number_in_buffer(const char* first, const char* last) {
+  if constexpr (std::is_same_v<Real, float>) {
+    if (const auto fast = format::read_float_fast(first, last)) {
+      return {true, fast->value, fast->end};
+    }
+  }
+  Real value{};
+  const auto [end, error] = std::from_chars(first, last, value);
+  return {error == std::errc{}, value, end};
+}
+
 }  // namespace
 
 SpectrumText::SpectrumText(const std::filesystem::path& file, std::size_t buffer_bytes)
     : file_(open_file(file, "rb")),
       buffer_(std::max(buffer_bytes, 2 * kWindow) + 1, '\0'),
       eof_(file_ == nullptr) {}
+
+SpectrumText SpectrumText::over(std::vector<char> text) {
+  SpectrumText reader;
+  reader.end_ = text.size();
+  reader.buffer_ = std::move(text);
+  reader.buffer_.push_back('\0');
+  return reader;
+}
+
+std::vector<char> SpectrumText::take_buffer() {
+  std::vector<char> buffer = std::move(buffer_);
+  close();
+  return buffer;
+}
+
+std::size_t SpectrumText::read_raw(char* out, std::size_t bytes) {
+  const std::size_t buffered = std::min(bytes, end_ - pos_);
+  if (buffered > 0) std::memcpy(out, buffer_.data() + pos_, buffered);
+  pos_ += buffered;
+  std::size_t got = buffered;
+  if (got < bytes && !eof_) {
+    const std::size_t room = bytes - got;
+    const std::size_t read = std::fread(out + got, 1, room, file_.get());
+    got += read;
+    if (read < room) eof_ = true;
+  }
+  return got;
+}
+
+void SpectrumText::put_back(std::span<const char> chars) {
+  const std::size_t unread = end_ - pos_;
+  const std::size_t size = std::max(buffer_.size(), chars.size() + unread + 2 * kWindow + 1);
+  std::vector<char> buffer(size, '\0');
+  std::copy(chars.begin(), chars.end(), buffer.begin());
+  std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(pos_), unread,
+              buffer.begin() + static_cast<std::ptrdiff_t>(chars.size()));
+  buffer_ = std::move(buffer);
+  pos_ = 0;
+  end_ = chars.size() + unread;
+}
 
 void SpectrumText::close() {
   file_.reset();
@@ -99,10 +162,10 @@ Real SpectrumText::next_value() {
   if (end - p < static_cast<std::ptrdiff_t>(kWindow)) return next_value_anywhere<Real>();
   const char mantissa = p[*p == '-' ? 1 : 0];
   if (!(ascii::is_digit(mantissa) || mantissa == '.')) return next_value_anywhere<Real>();
-  Real value{};
-  const auto [number_end, error] = std::from_chars(p, p + kMaxFieldChars, value);
-  if (error != std::errc{}) return next_value_anywhere<Real>();
-  const char* q = number_end;
+  const NumberInBuffer<Real> number = number_in_buffer<Real>(p, p + kMaxFieldChars);
+  if (!number.found) return next_value_anywhere<Real>();
+  const Real value = number.value;
+  const char* q = number.end;
   if (*q == ' ' || *q == '\t') {
     do ++q;
     while (*q == ' ' || *q == '\t');
@@ -138,6 +201,12 @@ Real SpectrumText::next_value_anywhere() {
 }
 
 float SpectrumText::next_float() { return next_value<float>(); }
+
+std::size_t SpectrumText::next_floats(std::span<float> out) {
+  std::size_t count = 0;
+  while (count < out.size() && !at_end()) out[count++] = next_value<float>();
+  return count;
+}
 
 double SpectrumText::next_double() { return next_value<double>(); }
 

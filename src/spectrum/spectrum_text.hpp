@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,11 @@ class SpectrumText {
     return *this;
   }
 
+  // A reader over `text` in memory, as if it were a whole file.
+  static SpectrumText over(std::vector<char> text);
+  // Closes the reader and hands its buffer over for reuse.
+  std::vector<char> take_buffer();
+
   bool is_open() const { return file_ != nullptr; }
 
   // True when no character is left (not even a separator).
@@ -58,9 +64,17 @@ class SpectrumText {
   }
 
   float next_float();
+  // Fields as floats into `out` until it is full or the text ends; how many.
+  std::size_t next_floats(std::span<float> out);
   double next_double();
   // Rounded half to even; saturates at the int32 limits.
   std::int32_t next_int32();
+
+  // Moves up to `bytes` unread characters to `out`, as they stand in the text;
+  // fewer only at the end of the text.
+  std::size_t read_raw(char* out, std::size_t bytes);
+  // Puts `chars` back in front of the unread text.
+  void put_back(std::span<const char> chars);
 
   void close();
 

@@ -9,6 +9,11 @@
 // The end of the text is tested before each pair only, so a pair begun at the
 // very end gets 0 for its missing part, and an empty line after the last pair
 // adds one record (0, 0).
+//
+// With more than one thread the text is cut into chunks (text_chunks.hpp)
+// that worker threads read while this thread reads the file and writes the
+// store in text order: the store is the same byte for byte.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 
@@ -31,10 +36,20 @@ struct Conversion {
   std::error_code error;     // why the store could not be written
 };
 
+struct ConversionPlan {
+  unsigned threads = 1;               // 1: all on the calling thread
+  std::size_t chunk_bytes = 1 << 18;  // [bytes] text per chunk; threads + 2 chunks in flight
+};
+
+// The plan of the `threads` setting.
+ConversionPlan conversion_plan(const Settings& settings);
+
 // Reads `text` to its end, writes `store_file`, closes both. Writes
 // "file converted" when verbose > 1, or a one-line message when the store
 // could not be written.
 Conversion convert_to_store(SpectrumText& text, const std::filesystem::path& store_file,
                             const Settings& settings, Console& console);
+Conversion convert_to_store(SpectrumText& text, const std::filesystem::path& store_file,
+                            const Settings& settings, Console& console, ConversionPlan plan);
 
 }  // namespace wexa::spectrum

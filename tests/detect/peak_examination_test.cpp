@@ -89,7 +89,9 @@ class PeakExaminationTest : public ::testing::Test {
 
   PeakOutcome examine_first_peak() {
     spectrum::SpectrumStore store = open_store();
-    return examine_peak(context(), 0, store, *fft, *buffers, table, console);
+    const PeakContext peak_context = context();
+    CallSearch search(templates, thread_count(settings));
+    return examine_peak(peak_context, 0, store, *fft, *buffers, search, table, console);
   }
 
   testing::TempFolder folder;
@@ -136,6 +138,41 @@ TEST_F(PeakExaminationTest, EqualPatternsNameTheEarlierCall) {
   add_peak(4148, 20.0f);
   ASSERT_EQ(examine_first_peak().verdict, PeakVerdict::Detected);
   EXPECT_EQ(table.rows().at(0).substr(20, 6), "Q2BBB ");
+}
+
+TEST_F(PeakExaminationTest, ThreadsFindTheSameCallsAsOneThread) {
+  // 43 calls in 11 batches of four, split into slices of one to eleven
+  // batches; the keyed call's pattern comes again in the last batch.
+  add_call("Q7XYZ", 1000.0f);
+  for (int c = 0; c < 40; ++c) {
+    add_call("Q" + std::to_string(c % 10) + "A" + static_cast<char>('A' + c / 10) +
+                 static_cast<char>('A' + c % 26),
+             static_cast<float>(c));
+  }
+  add_call("Q8XYZ", 2000.0f);
+  add_call("q7xyz", 3000.0f);  // the pattern of Q7XYZ again: Q7XYZ must be named
+  add_keyed_line(3000, 0, 60, 0.5f);
+  add_keyed_line(5000, 41, 200, 0.5f);
+  add_keyed_line(6500, 8, 10, 1.5f);
+  for (const std::int32_t bin : {3000, 5000, 6500, 2000}) add_peak(bin, 12.0f);
+  settings.verbose = 3;  // every peak is listed, whatever its best score
+
+  std::string one_thread;
+  for (const std::int16_t threads : {1, 2, 3, 4, 11, 16}) {
+    settings.threads = threads;
+    table = DetectionTable();
+    console = MemoryConsole();
+    run_stage();
+    std::string rows;
+    for (const std::string& row : table.rows()) rows += row + "\n";
+    if (threads == 1) {
+      one_thread = rows + console.transcript();
+      EXPECT_NE(rows.find("Q7XYZ"), std::string::npos) << rows;
+      EXPECT_EQ(rows.find("q7xyz"), std::string::npos) << rows;
+    } else {
+      EXPECT_EQ(rows + console.transcript(), one_thread) << threads << " threads";
+    }
+  }
 }
 
 TEST_F(PeakExaminationTest, ThresholdIsExclusiveUnlessEveryPeakIsShown) {

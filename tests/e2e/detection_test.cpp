@@ -94,6 +94,20 @@ TEST_F(BeaconDetection, SpanAcrossMidnightDatesEachReport) {
   EXPECT_EQ(rows[1].date, "2027-01-01");
 }
 
+TEST_F(BeaconDetection, ThreadsChangeNoByteOfTheFilesOrTheScreen) {
+  // verbose=3 shows every candidate and every examined peak.
+  const OperatorFolder one("threads=1\nverbose=3\n");
+  const OperatorFolder several("threads=5\nverbose=3\n");
+  one.add_spectrum("spectrum.txt", "threads-two-beacons");
+  several.add_spectrum("spectrum.txt", "threads-two-beacons");
+  ASSERT_EQ(one.run_wexa(), 0);
+  ASSERT_EQ(several.run_wexa(), 0);
+  ASSERT_EQ(one.detections().size(), 2u) << one.log();
+  for (const char* file : {"log.txt", "detected.txt", "fft.dat", "fft.txt"}) {
+    EXPECT_TRUE(one.folder().read(file) == several.folder().read(file)) << file << " differs";
+  }
+}
+
 TEST_F(BeaconDetection, OutxpeakWritesTheTransformOfThatPeak) {
   const OperatorFolder station("outxpeak=1\n");
   station.add_spectrum("spectrum.txt", "outx-beacon");

@@ -30,9 +30,6 @@ class NullPlatform : public Platform {
     return {};
   }
 };
-}
-}
-;
 
 inline const WorkFolder& scratch_folder(const char* name) {
   static const WorkFolder folder = [name] {

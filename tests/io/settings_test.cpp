@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "io/number_reader.hpp"
 #include "support/temp_folder.hpp"
@@ -116,6 +118,17 @@ TEST(Settings, EmptyDirDoneIsAFlagAndTouchesNoFile) {
 TEST(Settings, LastOccurrenceOfAKeyCounts) {
   TempFolder folder;
   EXPECT_EQ(read_text(folder, "npm=3\nnpm=4\n").npm, 4);
+}
+
+TEST(Settings, ThreadsAreAllCoresUnlessAPositiveCountIsGiven) {
+  TempFolder folder;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  EXPECT_EQ(thread_count(read_text(folder, "")), cores);
+  EXPECT_EQ(thread_count(read_text(folder, "threads=0\n")), cores);
+  EXPECT_EQ(thread_count(read_text(folder, "threads=-2\n")), cores);
+  EXPECT_EQ(thread_count(read_text(folder, "threads=1\n")), 1u);
+  EXPECT_EQ(thread_count(read_text(folder, "Threads=6\n")), 6u);
+  EXPECT_EQ(thread_count(read_text(folder, "threads=30000\n")), 256u);
 }
 
 TEST(Settings, SensitiveSearchIsOffUnlessAsked) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/memory_console.hpp"
@@ -65,15 +67,20 @@ TEST(StoreConversion, PairsBecomeRecords) {
   }
 }
 
+// The bytes of the store converted from `text`, over what "fft.dat" held before.
+std::string store_bytes(const TempFolder& folder, std::string_view text) {
+  folder.write("fft.txt", text);
+  SpectrumText spectrum(folder.file("fft.txt"));
+  MemoryConsole console;
+  convert_to_store(spectrum, folder.file("fft.dat"), default_settings(), console);
+  return folder.read("fft.dat");
+}
+
 TEST(StoreConversion, StoreBytesAreLittleEndianBinary32) {
   TempFolder folder;
-  folder.write("fft.txt", "1 -2 0.1 -0");
-  SpectrumText text(folder.file("fft.txt"));
-  MemoryConsole console;
-  convert_to_store(text, folder.file("fft.dat"), default_settings(), console);
-  EXPECT_EQ(folder.read("fft.dat"), std::string("\x00\x00\x80\x3F\x00\x00\x00\xC0"
-                                                "\xCD\xCC\xCC\x3D\x00\x00\x00\x80",
-                                                16));
+  EXPECT_EQ(store_bytes(folder, "1 -2 0.1 -0"), std::string("\x00\x00\x80\x3F\x00\x00\x00\xC0"
+                                                            "\xCD\xCC\xCC\x3D\x00\x00\x00\x80",
+                                                            16));
 }
 
 TEST(StoreConversion, ReportsConversionOnlyWhenVerbose) {
@@ -105,6 +112,65 @@ TEST(StoreConversion, StoreThatCannotBeWrittenIsReportedAndLeftEmpty) {
   EXPECT_FALSE(text.is_open());
   EXPECT_EQ(console.transcript(), "fft.dat could not be written ");
   EXPECT_EQ(SpectrumStore(store_file).nrec(), 0);
+}
+
+TEST(StoreConversion, AnOldStoreIsOverwrittenAndCutToLength) {
+  TempFolder folder;
+  for (const char* old_store : {"a longer store of many, many bytes", "abc"}) {
+    folder.write("fft.dat", old_store);
+    EXPECT_EQ(store_bytes(folder, "1 2 3"), std::string("\x00\x00\x80\x3F\x00\x00\x00\x40"
+                                                        "\x00\x00\x40\x40\x00\x00\x00\x00",
+                                                        16))
+        << old_store;
+  }
+}
+
+// Texts with every kind of separator and field, in lines of any length,
+// some without a line end or a comma for a long way.
+std::string random_spectrum_text(std::mt19937& random) {
+  static constexpr const char* kFields[] = {
+      "1.5",   "-2.25E-04", "3",  "1.5D-3", "+7", "-0",  "x", "12345678901234567890", "1e40",
+      "1e-50", ".5",        "1e", "--1",    "2.", "0.1", "",  "-1.234567e-05",        "1e+"};
+  static constexpr const char* kSeparators[] = {" ",   ",",  "\r\n", "\n",    "\r",      "\t",
+                                                " , ", "  ", ",,",   " \r\n", "\r\n\r\n"};
+  std::string text;
+  const std::size_t fields = random() % 400;
+  for (std::size_t i = 0; i < fields; ++i) {
+    text += kFields[random() % std::size(kFields)];
+    if (random() % 50 == 0) text.append(random() % 300, random() % 2 == 0 ? ' ' : '7');
+    text += kSeparators[random() % std::size(kSeparators)];
+  }
+  if (random() % 2 == 0 && !text.empty()) text.pop_back();
+  return text;
+}
+
+std::string converted(const TempFolder& folder, const std::string& text, ConversionPlan plan,
+                      std::int64_t& records) {
+  folder.write("fft.txt", text);
+  folder.write("fft.dat", "");
+  SpectrumText spectrum(folder.file("fft.txt"), 0);  // the smallest buffer: the test runs often
+  MemoryConsole console;
+  records =
+      convert_to_store(spectrum, folder.file("fft.dat"), default_settings(), console, plan).records;
+  return folder.read("fft.dat");
+}
+
+TEST(StoreConversion, ThreadsWriteTheSameStoreAsOneThread) {
+  TempFolder folder;
+  std::mt19937 random(12);
+  for (int round = 0; round < 300; ++round) {
+    const std::string text = random_spectrum_text(random);
+    std::int64_t one_records = 0;
+    const std::string one = converted(folder, text, {1, 1 << 20}, one_records);
+    // Chunks of a few bytes put cuts everywhere, and often find none.
+    for (const ConversionPlan plan :
+         {ConversionPlan{4, 1 + random() % 64}, ConversionPlan{3, 64 + random() % 512}}) {
+      std::int64_t records = 0;
+      ASSERT_EQ(converted(folder, text, plan, records), one)
+          << plan.threads << " threads, chunks of " << plan.chunk_bytes << ": " << text;
+      ASSERT_EQ(records, one_records);
+    }
+  }
 }
 
 }  // namespace
