@@ -227,15 +227,16 @@ std::size_t SpectrumText::buffered_floats(std::span<float> out) {
     if (end - field < static_cast<std::ptrdiff_t>(kWindow)) break;
     const char mantissa = field[*field == '-' ? 1 : 0];
     if (!(ascii::is_digit(mantissa) || mantissa == '.')) break;
-    const NumberInBuffer<float> number = number_in_buffer<float>(field, field + kMaxFieldChars);
-    if (!number.found) break;
-    const char* q = number.end;
+    // Only the quick reader here: every other number goes through next_value.
+    const auto number = format::read_float_fast(field, field + kMaxFieldChars);
+    if (!number) break;
+    const char* q = number->end;
     if (*q == ' ' || *q == '\t') {
       do ++q;
       while (*q == ' ' || *q == '\t');
       if (end - q < 2 || *q == '\0') break;
       if (*q != ',' && *q != '\r' && *q != '\n') {
-        out[count++] = number.value;
+        out[count++] = number->value;
         p = q;
         continue;
       }
@@ -247,7 +248,7 @@ std::size_t SpectrumText::buffered_floats(std::span<float> out) {
     } else {
       break;
     }
-    out[count++] = number.value;
+    out[count++] = number->value;
     p = q;
   }
   pos_ = static_cast<std::size_t>(p - base);
