@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -27,10 +28,123 @@ std::complex<double> record(ConstFloatBlock block, std::size_t index) {
   return {block[2 * index], block[2 * index + 1]};
 }
 
-// [half samples] position of half lag h in the 4N array.
-std::size_t half_lag_position(long h) {
-  return static_cast<std::size_t>((h + static_cast<long>(kHalfLags)) %
-                                  static_cast<long>(kHalfLags));
+using F4 = float __attribute__((vector_size(16)));
+using D2 = double __attribute__((vector_size(16)));
+
+F4 load4(const float* p) {
+  F4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// rev(4g) in the 4N transform's bit-reversed order, for g < N.
+constexpr std::array<std::uint16_t, kN> make_quad_frequencies() {
+  std::array<std::uint16_t, kN> frequencies{};
+  std::size_t bits = 0;
+  while ((std::size_t{1} << bits) < kN) ++bits;
+  for (std::size_t g = 0; g < kN; ++g) {
+    std::size_t reversed = 0;
+    for (std::size_t b = 0; b < bits; ++b) reversed |= ((g >> b) & 1u) << (bits - 1 - b);
+    frequencies[g] = static_cast<std::uint16_t>(reversed);
+  }
+  return frequencies;
+}
+constexpr std::array<std::uint16_t, kN> kQuadFrequencies = make_quad_frequencies();
+
+// Position of group `lane`'s value `place` among four groups from 4 g.
+constexpr std::size_t group_place(std::size_t lane, std::size_t place) { return 4 * lane + place; }
+
+// The product of the in-phase spectrum with a pair's templates put into the
+// 4N array as the inverse transform wants it, and its first two stages done:
+// frequencies 0 ... N-1 stay, N+1 ... 2N-1 move up by 2N, the Nyquist bin is
+// split in two, and between them the array is zero. re and im swapped, as
+// the inverse transform takes them.
+void products_through_first_stages(const float* e, const float* w, float* z_re, float* z_im) {
+  const float* e_lo_re = e;
+  const float* e_lo_im = e + kN;
+  const float* e_hi_re = e + 2 * kN;
+  const float* e_hi_im = e + 3 * kN;
+  const float* w_lo_re = w;
+  const float* w_lo_im = w + kN;
+  const float* w_hi_re = w + 2 * kN;
+  const float* w_hi_im = w + 3 * kN;
+  const F4 zero{0.0f, 0.0f, 0.0f, 0.0f};
+  // Group g holds natural places j, j + 2N, j + N, j + 3N: for g > 0 only
+  // S(j) and S(j + N) (at j + 3N) are not zero.
+  for (std::size_t g = 0; g < kN; g += 4) {
+    const F4 elr = load4(e_lo_re + g), eli = load4(e_lo_im + g);
+    const F4 ehr = load4(e_hi_re + g), ehi = load4(e_hi_im + g);
+    const F4 wlr = load4(w_lo_re + g), wli = load4(w_lo_im + g);
+    const F4 whr = load4(w_hi_re + g), whi = load4(w_hi_im + g);
+    F4 re[4] = {elr * wli + eli * wlr, zero, zero, ehr * whi + ehi * whr};
+    F4 im[4] = {elr * wlr - eli * wli, zero, zero, ehr * whr - ehi * whi};
+    first_two_stages(re, im);
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      float* to_re = z_im + 4 * g;
+      float* to_im = z_re + 4 * g;
+      for (std::size_t place = 0; place < 4; ++place) {
+        to_re[group_place(lane, place)] = re[place][lane];
+        to_im[group_place(lane, place)] = im[place][lane];
+      }
+    }
+  }
+  // Group 0: S(0), zero, S(N) / 2, S(N) / 2.
+  const float nyquist_re = 0.5f * (e_hi_re[0] * w_hi_re[0] - e_hi_im[0] * w_hi_im[0]);
+  const float nyquist_im = 0.5f * (e_hi_re[0] * w_hi_im[0] + e_hi_im[0] * w_hi_re[0]);
+  float re[4] = {1.0f * (e_lo_re[0] * w_lo_im[0] + e_lo_im[0] * w_lo_re[0]), 0.0f, nyquist_im,
+                 nyquist_im};
+  float im[4] = {1.0f * (e_lo_re[0] * w_lo_re[0] - e_lo_im[0] * w_lo_im[0]), 0.0f, nyquist_re,
+                 nyquist_re};
+  first_two_stages(re, im);
+  for (std::size_t place = 0; place < 4; ++place) {
+    z_im[place] = re[place];
+    z_re[place] = im[place];
+  }
+}
+
+// The largest z of one call over half lags first ... last (of its
+// correlation, negative lags at the top of the 4N array) into `best`: the
+// first of equal values wins, NaN never.
+void best_lag(const float* correlation, const double* scale, long first, long last, double norm,
+              double delta_bins, std::size_t call, SensitiveMatch& best) {
+  const auto z_at = [&](long h) {
+    const std::size_t at = static_cast<std::size_t>(h < 0 ? h + static_cast<long>(kHalfLags) : h);
+    return static_cast<double>(correlation[at]) * scale[h] * norm;
+  };
+  // The largest value first, two lanes at a time over the runs below 0 and from 0.
+  const D2 norms{norm, norm};
+  const double lowest = -std::numeric_limits<double>::infinity();
+  D2 top{lowest, lowest};
+  double top_single = lowest;
+  const auto run = [&](long from, long to) {  // to exclusive, one side of 0
+    long h = from;
+    for (; h + 2 <= to; h += 2) {
+      const std::size_t at = static_cast<std::size_t>(h < 0 ? h + static_cast<long>(kHalfLags) : h);
+      const D2 c{static_cast<double>(correlation[at]), static_cast<double>(correlation[at + 1])};
+      D2 s;
+      std::memcpy(&s, scale + h, sizeof s);
+      const D2 z = c * s * norms;
+      top = z > top ? z : top;
+    }
+    for (; h < to; ++h) {
+      const double z = z_at(h);
+      if (z > top_single) top_single = z;
+    }
+  };
+  run(first, std::min(last + 1, 0L));
+  run(std::max(first, 0L), last + 1);
+  double highest = top_single;
+  for (int lane = 0; lane < 2; ++lane) {
+    if (top[lane] > highest) highest = top[lane];
+  }
+  if (!(highest > best.z)) return;
+  for (long h = first; h <= last; ++h) {
+    const double z = z_at(h);
+    if (z == highest) {
+      best = {z, delta_bins, call, 0.5 * static_cast<double>(h), true};
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -75,8 +189,9 @@ SensitiveTemplates::SensitiveTemplates(const calls::PatternTable& patterns, std:
                                        SampleTiming timing)
     : entries_(std::min(entries, patterns.size())) {
   entries = entries_;
-  pair_re_.assign(pairs() * kPadded, 0.0f);
-  pair_im_.assign(pairs() * kPadded, 0.0f);
+  std::vector<float> pair_re(pairs() * kPadded, 0.0f);
+  std::vector<float> pair_im(pairs() * kPadded, 0.0f);
+  pair_quads_.assign(pairs() * 2 * kPadded, 0.0f);
   lag_scale_.assign(entries * kHalfLags, 0.0);
   lag_ranges_.assign(entries, LagRange{});
 
@@ -90,8 +205,8 @@ SensitiveTemplates::SensitiveTemplates(const calls::PatternTable& patterns, std:
     std::transform(t.begin(), t.end(), re.begin(), [](double v) { return static_cast<float>(v); });
     fft.forward(re.data(), im.data());
     // conj T_a goes to the real part, i conj T_b = (Im T_b, Re T_b) on top.
-    float* pr = pair_re_.data() + (entry / 2) * kPadded;
-    float* pi = pair_im_.data() + (entry / 2) * kPadded;
+    float* pr = pair_re.data() + (entry / 2) * kPadded;
+    float* pi = pair_im.data() + (entry / 2) * kPadded;
     for (std::size_t f = 0; f < kPadded; ++f) {
       if (entry % 2 == 0) {
         pr[f] += re[f];
@@ -127,6 +242,20 @@ SensitiveTemplates::SensitiveTemplates(const calls::PatternTable& patterns, std:
       range.last = h;
     }
   }
+  for (std::size_t pair = 0; pair < pairs(); ++pair) {
+    quad_order(pair_re.data() + pair * kPadded, pair_im.data() + pair * kPadded,
+               pair_quads_.data() + pair * 2 * kPadded);
+  }
+}
+
+void quad_order(const float* re, const float* im, float* quads) {
+  for (std::size_t g = 0; g < kN; ++g) {
+    const std::size_t j = kQuadFrequencies[g];
+    quads[g] = re[j];
+    quads[kN + g] = im[j];
+    quads[2 * kN + g] = re[j + kN];
+    quads[3 * kN + g] = im[j + kN];
+  }
 }
 
 SensitiveCorrelator::SensitiveCorrelator()
@@ -136,6 +265,7 @@ SensitiveCorrelator::SensitiveCorrelator()
       u_im_(kN),
       e_re_(kPadded),
       e_im_(kPadded),
+      e_quads_(2 * kPadded),
       z_re_(kHalfLags),
       z_im_(kHalfLags),
       slow_free_(kN),
@@ -207,42 +337,22 @@ void SensitiveCorrelator::in_phase_series(double delta_bins) {
   std::fill(e_re_.begin() + kN, e_re_.end(), 0.0f);
   std::fill(e_im_.begin(), e_im_.end(), 0.0f);
   padded_fft_.forward(e_re_.data(), e_im_.data());
+  quad_order(e_re_.data(), e_im_.data(), e_quads_.data());
 }
 
 void SensitiveCorrelator::match_calls(const SensitiveTemplates& templates, double delta_bins,
                                       SensitiveMatch& best) {
   const double norm = 1.0 / (static_cast<double>(kPadded) * std::sqrt(sigma2_));
-  const std::vector<std::size_t>& reversal = half_lag_fft_.reversal();
   for (std::size_t pair = 0; pair < templates.pairs(); ++pair) {
-    const float* wr = templates.pair_re(pair);
-    const float* wi = templates.pair_im(pair);
-    // The 2N product into the 4N array, straight to the transform's
-    // bit-reversed places: frequencies 0 ... N-1 stay, N+1 ... 2N-1 move up by
-    // 2N, the Nyquist bin is split in two; between them the array is zero.
-    std::fill(z_re_.begin(), z_re_.end(), 0.0f);
-    std::fill(z_im_.begin(), z_im_.end(), 0.0f);
-    const auto product = [&](std::size_t from, std::size_t to, std::size_t at, float gain) {
-      for (std::size_t f = from; f < to; ++f) {
-        const std::size_t place = reversal[f + at];
-        z_re_[place] = gain * (e_re_[f] * wr[f] - e_im_[f] * wi[f]);
-        z_im_[place] = gain * (e_re_[f] * wi[f] + e_im_[f] * wr[f]);
-      }
-    };
-    product(0, kN, 0, 1.0f);
-    product(kN, kN + 1, 0, 0.5f);
-    product(kN, kN + 1, kPadded, 0.5f);
-    product(kN + 1, kPadded, kPadded, 1.0f);
-    half_lag_fft_.inverse_of_reversed(z_re_.data(), z_im_.data());
+    products_through_first_stages(e_quads_.data(), templates.pair_quads(pair), z_re_.data(),
+                                  z_im_.data());
+    half_lag_fft_.inverse_after_first_two(z_re_.data(), z_im_.data());
     for (std::size_t lane = 0; lane < 2; ++lane) {
       const std::size_t call = 2 * pair + lane;
       if (call >= templates.size()) break;
-      const float* correlation = lane == 0 ? z_re_.data() : z_im_.data();
-      const double* scale = templates.lag_scale(call) + kPadded;
       const SensitiveTemplates::LagRange range = templates.lags(call);
-      for (long h = range.first; h <= range.last; ++h) {
-        const double z = correlation[half_lag_position(h)] * scale[h] * norm;
-        if (z > best.z) best = {z, delta_bins, call, 0.5 * static_cast<double>(h), true};
-      }
+      best_lag(lane == 0 ? z_re_.data() : z_im_.data(), templates.lag_scale(call) + kPadded,
+               range.first, range.last, norm, delta_bins, call, best);
     }
   }
 }
