@@ -9,6 +9,10 @@
 #include <limits>
 #include <numbers>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace wexa::detect {
 namespace {
 
@@ -29,6 +33,7 @@ std::complex<double> record(ConstFloatBlock block, std::size_t index) {
 }
 
 using F4 = float __attribute__((vector_size(16)));
+using F2 = float __attribute__((vector_size(8)));
 using D2 = double __attribute__((vector_size(16)));
 
 F4 load4(const float* p) {
@@ -51,8 +56,22 @@ constexpr std::array<std::uint16_t, kN> make_quad_frequencies() {
 }
 constexpr std::array<std::uint16_t, kN> kQuadFrequencies = make_quad_frequencies();
 
-// Position of group `lane`'s value `place` among four groups from 4 g.
-constexpr std::size_t group_place(std::size_t lane, std::size_t place) { return 4 * lane + place; }
+// Lane l of rows[p] to to[4 l + p]: four groups of four side by side back
+// to their places.
+void store_transposed(const F4 (&rows)[4], float* to) {
+#if defined(__SSE__)
+  __m128 r0 = rows[0], r1 = rows[1], r2 = rows[2], r3 = rows[3];
+  _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+  _mm_storeu_ps(to, r0);
+  _mm_storeu_ps(to + 4, r1);
+  _mm_storeu_ps(to + 8, r2);
+  _mm_storeu_ps(to + 12, r3);
+#else
+  for (std::size_t lane = 0; lane < 4; ++lane) {
+    for (std::size_t place = 0; place < 4; ++place) to[4 * lane + place] = rows[place][lane];
+  }
+#endif
+}
 
 // The product of the in-phase spectrum with a pair's templates put into the
 // 4N array as the inverse transform wants it, and its first two stages done:
@@ -79,14 +98,8 @@ void products_through_first_stages(const float* e, const float* w, float* z_re, 
     F4 re[4] = {elr * wli + eli * wlr, zero, zero, ehr * whi + ehi * whr};
     F4 im[4] = {elr * wlr - eli * wli, zero, zero, ehr * whr - ehi * whi};
     first_two_stages(re, im);
-    for (std::size_t lane = 0; lane < 4; ++lane) {
-      float* to_re = z_im + 4 * g;
-      float* to_im = z_re + 4 * g;
-      for (std::size_t place = 0; place < 4; ++place) {
-        to_re[group_place(lane, place)] = re[place][lane];
-        to_im[group_place(lane, place)] = im[place][lane];
-      }
-    }
+    store_transposed(re, z_im + 4 * g);
+    store_transposed(im, z_re + 4 * g);
   }
   // Group 0: S(0), zero, S(N) / 2, S(N) / 2.
   const float nyquist_re = 0.5f * (e_hi_re[0] * w_hi_re[0] - e_hi_im[0] * w_hi_im[0]);
@@ -112,19 +125,28 @@ void best_lag(const float* correlation, const double* scale, long first, long la
     return static_cast<double>(correlation[at]) * scale[h] * norm;
   };
   // The largest value first, two lanes at a time over the runs below 0 and from 0.
+  // (The largest of a set is the same whatever order it is taken in.)
   const D2 norms{norm, norm};
   const double lowest = -std::numeric_limits<double>::infinity();
-  D2 top{lowest, lowest};
+  constexpr std::size_t kRuns = 4;  // independent maxima, eight lags a round
+  D2 top[kRuns];
+  for (D2& t : top) t = D2{lowest, lowest};
   double top_single = lowest;
+  const auto two_at = [&](long h) {
+    const std::size_t at = static_cast<std::size_t>(h < 0 ? h + static_cast<long>(kHalfLags) : h);
+    F2 c;
+    std::memcpy(&c, correlation + at, sizeof c);
+    D2 s;
+    std::memcpy(&s, scale + h, sizeof s);
+    return __builtin_convertvector(c, D2) * s * norms;
+  };
   const auto run = [&](long from, long to) {  // to exclusive, one side of 0
     long h = from;
-    for (; h + 2 <= to; h += 2) {
-      const std::size_t at = static_cast<std::size_t>(h < 0 ? h + static_cast<long>(kHalfLags) : h);
-      const D2 c{static_cast<double>(correlation[at]), static_cast<double>(correlation[at + 1])};
-      D2 s;
-      std::memcpy(&s, scale + h, sizeof s);
-      const D2 z = c * s * norms;
-      top = z > top ? z : top;
+    for (; h + 2 * static_cast<long>(kRuns) <= to; h += 2 * kRuns) {
+      for (std::size_t r = 0; r < kRuns; ++r) {
+        const D2 z = two_at(h + 2 * static_cast<long>(r));
+        top[r] = z > top[r] ? z : top[r];
+      }
     }
     for (; h < to; ++h) {
       const double z = z_at(h);
@@ -134,8 +156,10 @@ void best_lag(const float* correlation, const double* scale, long first, long la
   run(first, std::min(last + 1, 0L));
   run(std::max(first, 0L), last + 1);
   double highest = top_single;
-  for (int lane = 0; lane < 2; ++lane) {
-    if (top[lane] > highest) highest = top[lane];
+  for (const D2& t : top) {
+    for (int lane = 0; lane < 2; ++lane) {
+      if (t[lane] > highest) highest = t[lane];
+    }
   }
   if (!(highest > best.z)) return;
   for (long h = first; h <= last; ++h) {
