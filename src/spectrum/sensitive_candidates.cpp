@@ -74,6 +74,18 @@ double half_bin_power(const RecordRing& ring, std::int64_t k) {
   return re * re + im * im;
 }
 
+// True when neither P / noise nor hp / half_noise can exceed `worst`, the
+// lowest ratio in a full pool: the bin would not enter it. Decided by
+// products, no quotients: the margin lies far above their rounding, and
+// bounds near underflow (or no noise at all) are left to the quotients.
+bool below_pool(double power, double half_power, double noise, double half_noise, float worst) {
+  constexpr double kMargin = 1.0 - 1e-9;
+  constexpr double kSmallest = 1e-300;
+  const double bound = static_cast<double>(worst) * noise * kMargin;
+  const double half_bound = static_cast<double>(worst) * half_noise * kMargin;
+  return bound > kSmallest && half_bound > kSmallest && power < bound && half_power < half_bound;
+}
+
 std::vector<Ranked> take_spaced(std::vector<Ranked> pool, int count) {
   std::sort(pool.begin(), pool.end(), better);
   std::vector<Ranked> taken;
@@ -121,19 +133,25 @@ CandidateList find_sensitive_candidates(SpectrumStore& store, int count) {
 
   const std::size_t pool_size = (1 + kExcluded) * static_cast<std::size_t>(count);
   std::priority_queue<Ranked, std::vector<Ranked>, WorseOnTop> pool;
-  for (std::int64_t k = first;; ++k) {
-    const double noise = (below + above) / kFlankBins;
-    const double r1 = ring.power(k) / noise;
-    const double rh = half_bin_power(ring, k) / (kHalfBinNoiseGain * noise);
+  const auto consider = [&](double r1, double rh, std::int64_t k) {
     const bool half = rh > r1;
     const Ranked entry{static_cast<float>(half ? rh : r1), static_cast<std::int32_t>(k), half};
-    if (std::isfinite(entry.ratio)) {
-      if (pool.size() < pool_size) {
-        pool.push(entry);
-      } else if (better(entry, pool.top())) {
-        pool.pop();
-        pool.push(entry);
-      }
+    if (!std::isfinite(entry.ratio)) return;
+    if (pool.size() < pool_size) {
+      pool.push(entry);
+    } else if (better(entry, pool.top())) {
+      pool.pop();
+      pool.push(entry);
+    }
+  };
+  for (std::int64_t k = first;; ++k) {
+    const double noise = (below + above) / kFlankBins;
+    const double half_noise = kHalfBinNoiseGain * noise;
+    const double power = ring.power(k);
+    const double half_power = half_bin_power(ring, k);
+    const bool full = pool.size() == pool_size;
+    if (!full || !below_pool(power, half_power, noise, half_noise, pool.top().ratio)) {
+      consider(power / noise, half_power / half_noise, k);
     }
     if (k == last) break;
     read_through(k + 1 + kFlankFar);
