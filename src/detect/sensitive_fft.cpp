@@ -28,41 +28,93 @@ inline __attribute__((always_inline)) void store(float* p, const V& v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// One group of a radix-2 stage: a, b = a + w b, a - w b over `half` pairs
-// (a multiple of the lanes of V).
+// One butterfly on values in registers: a, b = a + w b, a - w b.
 template <typename V>
-inline __attribute__((always_inline)) void butterflies(float* ar, float* ai, const float* wr,
-                                                       const float* wi, std::size_t half) {
+inline __attribute__((always_inline)) void butterfly(V& a_re, V& a_im, V& b_re, V& b_im,
+                                                     const V& w_re, const V& w_im) {
+  const V t_re = w_re * b_re - w_im * b_im;
+  const V t_im = w_re * b_im + w_im * b_re;
+  b_re = a_re - t_re;
+  b_im = a_im - t_im;
+  a_re = a_re + t_re;
+  a_im = a_im + t_im;
+}
+
+// Stage `half` over the whole array (half a multiple of the lanes of V).
+template <typename V>
+inline __attribute__((always_inline)) void one_stage(float* re, float* im, const float* wr,
+                                                     const float* wi, std::size_t n,
+                                                     std::size_t half) {
   constexpr std::size_t kLanes = sizeof(V) / sizeof(float);
-  float* br = ar + half;
-  float* bi = ai + half;
-  for (std::size_t j = 0; j < half; j += kLanes) {
-    V w_re, w_im, b_re, b_im, a_re, a_im;
-    load(w_re, wr + j);
-    load(w_im, wi + j);
-    load(b_re, br + j);
-    load(b_im, bi + j);
-    load(a_re, ar + j);
-    load(a_im, ai + j);
-    const V t_re = w_re * b_re - w_im * b_im;
-    const V t_im = w_re * b_im + w_im * b_re;
-    store(br + j, V(a_re - t_re));
-    store(bi + j, V(a_im - t_im));
-    store(ar + j, V(a_re + t_re));
-    store(ai + j, V(a_im + t_im));
+  for (std::size_t group = 0; group < n; group += 2 * half) {
+    for (std::size_t j = group; j < group + half; j += kLanes) {
+      V w_re, w_im, a_re, a_im, b_re, b_im;
+      load(w_re, wr + half + j - group);
+      load(w_im, wi + half + j - group);
+      load(a_re, re + j);
+      load(a_im, im + j);
+      load(b_re, re + j + half);
+      load(b_im, im + j + half);
+      butterfly(a_re, a_im, b_re, b_im, w_re, w_im);
+      store(re + j, a_re);
+      store(im + j, a_im);
+      store(re + j + half, b_re);
+      store(im + j + half, b_im);
+    }
   }
 }
 
-// Every stage from half size `from` (at least the lanes of V) up.
+// Stages `half` and 2 `half` in one pass: each group of four values goes
+// through both before it is stored (the same butterflies, fewer stores).
+template <typename V>
+inline __attribute__((always_inline)) void two_stages(float* re, float* im, const float* wr,
+                                                      const float* wi, std::size_t n,
+                                                      std::size_t half) {
+  constexpr std::size_t kLanes = sizeof(V) / sizeof(float);
+  const std::size_t h = half;
+  for (std::size_t group = 0; group < n; group += 4 * h) {
+    for (std::size_t j = 0; j < h; j += kLanes) {
+      float* r = re + group + j;
+      float* m = im + group + j;
+      V r0, i0, r1, i1, r2, i2, r3, i3, w_re, w_im;
+      load(r0, r);
+      load(i0, m);
+      load(r1, r + h);
+      load(i1, m + h);
+      load(r2, r + 2 * h);
+      load(i2, m + 2 * h);
+      load(r3, r + 3 * h);
+      load(i3, m + 3 * h);
+      load(w_re, wr + h + j);
+      load(w_im, wi + h + j);
+      butterfly(r0, i0, r1, i1, w_re, w_im);
+      butterfly(r2, i2, r3, i3, w_re, w_im);
+      load(w_re, wr + 2 * h + j);
+      load(w_im, wi + 2 * h + j);
+      butterfly(r0, i0, r2, i2, w_re, w_im);
+      load(w_re, wr + 3 * h + j);
+      load(w_im, wi + 3 * h + j);
+      butterfly(r1, i1, r3, i3, w_re, w_im);
+      store(r, r0);
+      store(m, i0);
+      store(r + h, r1);
+      store(m + h, i1);
+      store(r + 2 * h, r2);
+      store(m + 2 * h, i2);
+      store(r + 3 * h, r3);
+      store(m + 3 * h, i3);
+    }
+  }
+}
+
+// Every stage from half size `from` (at least the lanes of V) up, two at a time.
 template <typename V>
 inline __attribute__((always_inline)) void stages_from(float* re, float* im, const float* wr,
                                                        const float* wi, std::size_t n,
                                                        std::size_t from) {
-  for (std::size_t half = from; half < n; half *= 2) {
-    for (std::size_t group = 0; group < n; group += 2 * half) {
-      butterflies<V>(re + group, im + group, wr + half, wi + half, half);
-    }
-  }
+  std::size_t half = from;
+  for (; 2 * half < n; half *= 4) two_stages<V>(re, im, wr, wi, n, half);
+  if (half < n) one_stage<V>(re, im, wr, wi, n, half);
 }
 
 void narrow_stages(float* re, float* im, const float* wr, const float* wi, std::size_t n) {
@@ -72,9 +124,7 @@ void narrow_stages(float* re, float* im, const float* wr, const float* wi, std::
 #ifdef WEXA_SPLIT_FFT_AVX
 __attribute__((target("avx"))) void wide_stages(float* re, float* im, const float* wr,
                                                 const float* wi, std::size_t n) {
-  for (std::size_t group = 0; group < n; group += 8) {
-    butterflies<F4>(re + group, im + group, wr + 4, wi + 4, 4);
-  }
+  one_stage<F4>(re, im, wr, wi, n, 4);
   stages_from<F8>(re, im, wr, wi, n, 8);
 }
 #endif
