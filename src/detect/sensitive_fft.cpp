@@ -139,12 +139,12 @@ bool wide_lanes_available() {
 
 }  // namespace
 
-SplitFft::SplitFft(std::size_t size)
+SplitFft::SplitFft(std::size_t size, bool allow_wide)
     : size_(size),
       reversal_(size),
       twiddle_re_(size),
       twiddle_im_(size),
-      wide_(wide_lanes_available()) {
+      wide_(allow_wide && wide_lanes_available()) {
   std::size_t bits = 0;
   while ((std::size_t{1} << bits) < size) ++bits;
   for (std::size_t n = 0; n < size; ++n) {

@@ -33,8 +33,9 @@ inline void first_two_stages(V (&re)[4], V (&im)[4]) {
 
 class SplitFft {
  public:
-  // `size` a power of two, at least 8.
-  explicit SplitFft(std::size_t size);
+  // `size` a power of two, at least 8. `allow_wide` false keeps four lanes
+  // even where eight are there (the results are the same bits).
+  explicit SplitFft(std::size_t size, bool allow_wide = true);
 
   std::size_t size() const { return size_; }
 
