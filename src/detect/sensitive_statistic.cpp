@@ -9,8 +9,8 @@
 #include <limits>
 #include <numbers>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace wexa::detect {
@@ -33,8 +33,6 @@ std::complex<double> record(ConstFloatBlock block, std::size_t index) {
 }
 
 using F4 = float __attribute__((vector_size(16)));
-using F2 = float __attribute__((vector_size(8)));
-using D2 = double __attribute__((vector_size(16)));
 
 F4 load4(const float* p) {
   F4 v;
@@ -59,7 +57,7 @@ constexpr std::array<std::uint16_t, kN> kQuadFrequencies = make_quad_frequencies
 // Lane l of rows[p] to to[4 l + p]: four groups of four side by side back
 // to their places.
 void store_transposed(const F4 (&rows)[4], float* to) {
-#if defined(__SSE__)
+#if defined(__SSE2__)
   __m128 r0 = rows[0], r1 = rows[1], r2 = rows[2], r3 = rows[3];
   _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
   _mm_storeu_ps(to, r0);
@@ -115,6 +113,46 @@ void products_through_first_stages(const float* e, const float* w, float* z_re, 
   }
 }
 
+// The largest of c[i] scale[i] norm over i < count (products in that
+// order), NaN never; -infinity when there is none. The largest of a set is
+// the same whatever order it is taken in, so it runs in independent lanes.
+double largest_z(const float* c, const double* scale, std::size_t count, double norm) {
+  double highest = -std::numeric_limits<double>::infinity();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128d norms = _mm_set1_pd(norm);
+  __m128d t0 = _mm_set1_pd(highest), t1 = t0, t2 = t0, t3 = t0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128 c0 = _mm_loadu_ps(c + i);
+    const __m128 c1 = _mm_loadu_ps(c + i + 4);
+    // maxpd(z, t) is z > t ? z : t: a NaN z keeps t.
+    t0 = _mm_max_pd(_mm_mul_pd(_mm_mul_pd(_mm_cvtps_pd(c0), _mm_loadu_pd(scale + i)), norms), t0);
+    t1 = _mm_max_pd(
+        _mm_mul_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(c0, c0)), _mm_loadu_pd(scale + i + 2)),
+                   norms),
+        t1);
+    t2 = _mm_max_pd(_mm_mul_pd(_mm_mul_pd(_mm_cvtps_pd(c1), _mm_loadu_pd(scale + i + 4)), norms),
+                    t2);
+    t3 = _mm_max_pd(
+        _mm_mul_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(c1, c1)), _mm_loadu_pd(scale + i + 6)),
+                   norms),
+        t3);
+  }
+  for (const __m128d t : {t0, t1, t2, t3}) {
+    double lanes[2];
+    _mm_storeu_pd(lanes, t);
+    for (const double lane : lanes) {
+      if (lane > highest) highest = lane;
+    }
+  }
+#endif
+  for (; i < count; ++i) {
+    const double z = static_cast<double>(c[i]) * scale[i] * norm;
+    if (z > highest) highest = z;
+  }
+  return highest;
+}
+
 // The largest z of one call over half lags first ... last (of its
 // correlation, negative lags at the top of the 4N array) into `best`: the
 // first of equal values wins, NaN never.
@@ -124,42 +162,18 @@ void best_lag(const float* correlation, const double* scale, long first, long la
     const std::size_t at = static_cast<std::size_t>(h < 0 ? h + static_cast<long>(kHalfLags) : h);
     return static_cast<double>(correlation[at]) * scale[h] * norm;
   };
-  // The largest value first, two lanes at a time over the runs below 0 and from 0.
-  // (The largest of a set is the same whatever order it is taken in.)
-  const D2 norms{norm, norm};
-  const double lowest = -std::numeric_limits<double>::infinity();
-  constexpr std::size_t kRuns = 4;  // independent maxima, eight lags a round
-  D2 top[kRuns];
-  for (D2& t : top) t = D2{lowest, lowest};
-  double top_single = lowest;
-  const auto two_at = [&](long h) {
-    const std::size_t at = static_cast<std::size_t>(h < 0 ? h + static_cast<long>(kHalfLags) : h);
-    F2 c;
-    std::memcpy(&c, correlation + at, sizeof c);
-    D2 s;
-    std::memcpy(&s, scale + h, sizeof s);
-    return __builtin_convertvector(c, D2) * s * norms;
-  };
-  const auto run = [&](long from, long to) {  // to exclusive, one side of 0
-    long h = from;
-    for (; h + 2 * static_cast<long>(kRuns) <= to; h += 2 * kRuns) {
-      for (std::size_t r = 0; r < kRuns; ++r) {
-        const D2 z = two_at(h + 2 * static_cast<long>(r));
-        top[r] = z > top[r] ? z : top[r];
-      }
-    }
-    for (; h < to; ++h) {
-      const double z = z_at(h);
-      if (z > top_single) top_single = z;
-    }
-  };
-  run(first, std::min(last + 1, 0L));
-  run(std::max(first, 0L), last + 1);
-  double highest = top_single;
-  for (const D2& t : top) {
-    for (int lane = 0; lane < 2; ++lane) {
-      if (t[lane] > highest) highest = t[lane];
-    }
+  // The largest value first, over the runs below 0 and from 0.
+  const long below_end = std::min(last + 1, 0L);
+  const long above_start = std::max(first, 0L);
+  double highest = -std::numeric_limits<double>::infinity();
+  if (first < below_end) {
+    highest = largest_z(correlation + (first + static_cast<long>(kHalfLags)), scale + first,
+                        static_cast<std::size_t>(below_end - first), norm);
+  }
+  if (above_start <= last) {
+    const double above = largest_z(correlation + above_start, scale + above_start,
+                                   static_cast<std::size_t>(last + 1 - above_start), norm);
+    if (above > highest) highest = above;
   }
   if (!(highest > best.z)) return;
   for (long h = first; h <= last; ++h) {
