@@ -54,6 +54,17 @@ constexpr std::array<std::uint16_t, kN> make_quad_frequencies() {
 }
 constexpr std::array<std::uint16_t, kN> kQuadFrequencies = make_quad_frequencies();
 
+// A 2N-point spectrum in the order of SensitiveTemplates::pair_quads.
+void quad_order(const float* re, const float* im, float* quads) {
+  for (std::size_t g = 0; g < kN; ++g) {
+    const std::size_t j = kQuadFrequencies[g];
+    quads[g] = re[j];
+    quads[kN + g] = im[j];
+    quads[2 * kN + g] = re[j + kN];
+    quads[3 * kN + g] = im[j + kN];
+  }
+}
+
 // Lane l of rows[p] to to[4 l + p]: four groups of four side by side back
 // to their places.
 void store_transposed(const F4 (&rows)[4], float* to) {
@@ -283,16 +294,6 @@ SensitiveTemplates::SensitiveTemplates(const calls::PatternTable& patterns, std:
   for (std::size_t pair = 0; pair < pairs(); ++pair) {
     quad_order(pair_re.data() + pair * kPadded, pair_im.data() + pair * kPadded,
                pair_quads_.data() + pair * 2 * kPadded);
-  }
-}
-
-void quad_order(const float* re, const float* im, float* quads) {
-  for (std::size_t g = 0; g < kN; ++g) {
-    const std::size_t j = kQuadFrequencies[g];
-    quads[g] = re[j];
-    quads[kN + g] = im[j];
-    quads[2 * kN + g] = re[j + kN];
-    quads[3 * kN + g] = im[j + kN];
   }
 }
 

@@ -49,7 +49,10 @@ class SensitiveTemplates {
   std::size_t size() const { return entries_; }
   std::size_t pairs() const { return (entries_ + 1) / 2; }
   // conj T_a + i conj T_b for the pair's calls 2p, 2p + 1 (zero for a missing
-  // one), in the quad order of quad_order().
+  // one), 2N frequencies in the order the 4N-point inverse transform of the
+  // correlation reads them: group g of four places in bit-reversed order
+  // holds the frequencies j = rev(4g) < N and j + N, as
+  //   [Re S(j), g < N] [Im S(j)] [Re S(j + N)] [Im S(j + N)]   (4N floats)
   const float* pair_quads(std::size_t pair) const {
     return pair_quads_.data() + pair * kPadded * 2;
   }
@@ -70,12 +73,6 @@ class SensitiveTemplates {
   std::vector<double> lag_scale_;
   std::size_t entries_ = 0;
 };
-
-// A 2N-point spectrum S in the order the 4N-point inverse transform of the
-// correlation reads it: group g of four places in bit-reversed order holds
-// the frequencies j = rev(4g) < N and j + N, as
-//   [Re S(j), g < N] [Im S(j)] [Re S(j + N)] [Im S(j + N)]   (4N floats)
-void quad_order(const float* re, const float* im, float* quads);
 
 // The template of call `entry`: t(m) = chip(floor((m + 0.5) / R)) - 0.5 for
 // chips 0 ... 239, 0 after them; R = chiptime / sampletime.
@@ -108,7 +105,7 @@ class SensitiveCorrelator {
   SplitFft half_lag_fft_;
   std::vector<double> u_re_, u_im_;      // N
   std::vector<float> e_re_, e_im_;       // 2N: the in-phase series, then its spectrum
-  std::vector<float> e_quads_;           // 4N: that spectrum in quad order
+  std::vector<float> e_quads_;           // 4N: that spectrum in the templates' order
   std::vector<float> z_re_, z_im_;       // 4N
   std::vector<double> slow_free_;        // N: the in-phase series before its slow part goes
   std::vector<std::complex<double>> v_;  // N: the series turned to one hypothesis
