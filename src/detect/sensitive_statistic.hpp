@@ -48,9 +48,14 @@ class SensitiveTemplates {
 
   std::size_t size() const { return entries_; }
   std::size_t pairs() const { return (entries_ + 1) / 2; }
-  // conj T_a + i conj T_b for the pair's calls 2p, 2p + 1 (zero for a missing one).
-  const float* pair_re(std::size_t pair) const { return pair_re_.data() + pair * kPadded; }
-  const float* pair_im(std::size_t pair) const { return pair_im_.data() + pair * kPadded; }
+  // conj T_a + i conj T_b for the pair's calls 2p, 2p + 1 (zero for a missing
+  // one), 2N frequencies in the order the 4N-point inverse transform of the
+  // correlation reads them: group g of four places in bit-reversed order
+  // holds the frequencies j = rev(4g) < N and j + N, as
+  //   [Re S(j), g < N] [Im S(j)] [Re S(j + N)] [Im S(j + N)]   (4N floats)
+  const float* pair_quads(std::size_t pair) const {
+    return pair_quads_.data() + pair * kPadded * 2;
+  }
 
   // The half lags h (lag h / 2 samples) at which call `call` keeps at least
   // half its energy inside the series: first ... last, a run around 0.
@@ -63,8 +68,7 @@ class SensitiveTemplates {
   const double* lag_scale(std::size_t call) const { return lag_scale_.data() + call * kHalfLags; }
 
  private:
-  std::vector<float> pair_re_;
-  std::vector<float> pair_im_;
+  std::vector<float> pair_quads_;
   std::vector<LagRange> lag_ranges_;
   std::vector<double> lag_scale_;
   std::size_t entries_ = 0;
@@ -101,6 +105,7 @@ class SensitiveCorrelator {
   SplitFft half_lag_fft_;
   std::vector<double> u_re_, u_im_;      // N
   std::vector<float> e_re_, e_im_;       // 2N: the in-phase series, then its spectrum
+  std::vector<float> e_quads_;           // 4N: that spectrum in the templates' order
   std::vector<float> z_re_, z_im_;       // 4N
   std::vector<double> slow_free_;        // N: the in-phase series before its slow part goes
   std::vector<std::complex<double>> v_;  // N: the series turned to one hypothesis

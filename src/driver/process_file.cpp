@@ -1,5 +1,8 @@
 #include "driver/process_file.hpp"
 
+#include <optional>
+#include <span>
+
 #include "detect/detection_history.hpp"
 #include "driver/detection_spots.hpp"
 #include "io/text_file.hpp"
@@ -20,8 +23,15 @@ std::string process_file(Station& station, Console& console, Platform& platform)
       spectrum::take_in_spectrum(settings, work, station.run.currentfile, console);
   if (intake.outcome == spectrum::IntakeOutcome::GaveUp) return {};
 
-  const spectrum::Conversion conversion =
-      spectrum::convert_to_store(intake.text, work.file(kStore), settings, console);
+  // The default search follows the conversion instead of reading the store back.
+  std::optional<spectrum::PeakFeed> feed;
+  spectrum::FieldsTap tap;
+  if (settings.sensitive == 0) {
+    feed.emplace(settings);
+    tap = [&feed](std::span<const float> fields) { feed->take(fields); };
+  }
+  const spectrum::Conversion conversion = spectrum::convert_to_store(
+      intake.text, work.file(kStore), settings, console, spectrum::conversion_plan(settings), tap);
   spectrum::SpectrumStore store(work.file(kStore));
 
   const bool page = settings.page != 0;
@@ -36,7 +46,11 @@ std::string process_file(Station& station, Console& console, Platform& platform)
                                               station.sensitive, station.detections, console);
     if (page) station.page.follow_table(station.detections);
   } else {
-    spectrum::CandidateList candidates = spectrum::search_peaks(store, settings);
+    // A store that is not what was converted is searched as it stands.
+    const bool followed =
+        conversion.outcome == spectrum::StoreOutcome::Written && feed->records() == store.nrec();
+    spectrum::CandidateList candidates =
+        followed ? feed->finish(store.nrec()) : spectrum::search_peaks(store, settings);
     spectrum::select_peaks(candidates, settings, store.nrec(), console, station.peaks);
     const detect::PeakContext context{settings,      station.calls, station.templates,
                                       station.peaks, intake.span,   work.file(kOutx)};

@@ -1,5 +1,7 @@
 #include "spectrum/chunk_readers.hpp"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
 #include "io/worker_pool.hpp"
@@ -11,6 +13,18 @@ namespace {
 // Chunks queued beyond one a worker, so that a worker that finishes finds
 // the next one waiting.
 constexpr std::size_t kSpareSlots = 2;
+constexpr std::size_t kFirstFields = 1 << 12;
+
+// All fields of `text` into `fields`, in batches.
+void read_fields(SpectrumText& text, std::vector<float>& fields) {
+  std::size_t count = 0;
+  fields.resize(std::max(fields.capacity(), kFirstFields));
+  while (!text.at_end()) {
+    if (count == fields.size()) fields.resize(2 * count);
+    count += text.next_floats(std::span(fields).subspan(count));
+  }
+  fields.resize(count);
+}
 
 }  // namespace
 
@@ -60,8 +74,7 @@ void ChunkReaders::work() {
     // write to one of them.
     SpectrumText text = SpectrumText::over(std::move(slot.text));
     std::vector<float> fields = std::move(slot.fields);
-    fields.clear();
-    while (!text.at_end()) fields.push_back(text.next_float());
+    read_fields(text, fields);
     lock.lock();
     slot.text = text.take_buffer();
     slot.fields = std::move(fields);

@@ -173,12 +173,15 @@ Candidate refine(SumWindow s, std::int32_t p, float noise, std::int32_t h, float
                    static_cast<std::int16_t>(upper - c)};
 }
 
+}  // namespace
+
+// The scan takes the records one at a time: the first kFillRecords fill the
+// ring, every later one completes the step of the position kReadAhead bins
+// before it, and the end of the spectrum completes the remaining steps.
 class PeakScan {
  public:
-  PeakScan(SpectrumStore& store, const Settings& settings)
-      : store_(store),
-        nrec_(store.nrec()),
-        narrow_(Detector::from_db(std::clamp<std::int32_t>(settings.ns1, 1, kMaxHalfWindow),
+  explicit PeakScan(const Settings& settings)
+      : narrow_(Detector::from_db(std::clamp<std::int32_t>(settings.ns1, 1, kMaxHalfWindow),
                                   settings.thresholddbc)),
         wide_(Detector::from_db(std::clamp<std::int32_t>(settings.ns2, 1, kMaxHalfWindow),
                                 settings.thresholddbi)),
@@ -187,10 +190,21 @@ class PeakScan {
     list_.reserve(kListLimit + 1);
   }
 
-  CandidateList run() {
-    store_.rewind();
-    for (std::int32_t k = 0; k < kFillRecords; ++k) append(store_.next());
-    for (std::int32_t i = kNoiseOuter; i <= nrec_ - kNoiseOuter; ++i) step(i);
+  // Takes record `stored_` of the spectrum.
+  void take(Record record) {
+    if (stored_ < kFillRecords) {
+      append(record);
+    } else {
+      step(static_cast<std::int32_t>(stored_ - kReadAhead), record);
+    }
+  }
+
+  // The list once all `nrec` records are taken; past the last one the power is 0.
+  CandidateList finish(std::int32_t nrec) {
+    while (stored_ < kFillRecords) append(Record{});
+    for (auto i = static_cast<std::int32_t>(stored_ - kReadAhead); i <= nrec - kNoiseOuter; ++i) {
+      step(i, Record{});
+    }
     return std::move(list_);
   }
 
@@ -207,7 +221,8 @@ class PeakScan {
     ++stored_;
   }
 
-  void step(std::int32_t i) {
+  // Position i, then the record i + kReadAhead.
+  void step(std::int32_t i, Record ahead) {
     const float noise = noise_at(i);
     const float narrow_ratio = ratio_at(i, narrow_, noise);
     const float wide_ratio = ratio_at(i, wide_, noise);
@@ -224,7 +239,7 @@ class PeakScan {
     keep_history(narrow_track_, i);
     keep_history(wide_track_, i);
 
-    append(i < nrec_ - kReadAhead ? store_.next() : Record{});
+    append(ahead);
     if (i % kRebaseInterval == 0) rebase();
     control_list_size();
   }
@@ -305,8 +320,6 @@ class PeakScan {
     wide_ = wide_.raised();
   }
 
-  SpectrumStore& store_;
-  std::int32_t nrec_;
   Detector narrow_;
   Detector wide_;
   Track narrow_track_;
@@ -318,10 +331,31 @@ class PeakScan {
   CandidateList list_;
 };
 
-}  // namespace
-
 CandidateList search_peaks(SpectrumStore& store, const Settings& settings) {
-  return PeakScan(store, settings).run();
+  PeakScan scan(settings);
+  store.rewind();
+  const std::int32_t nrec = store.nrec();
+  for (std::int32_t k = 0; k < nrec; ++k) scan.take(store.next());
+  return scan.finish(nrec);
 }
+
+PeakFeed::PeakFeed(const Settings& settings) : scan_(std::make_unique<PeakScan>(settings)) {}
+
+PeakFeed::~PeakFeed() = default;
+
+void PeakFeed::take(std::span<const float> fields) {
+  for (const float field : fields) {
+    if (!has_re_) {
+      re_ = field;
+      has_re_ = true;
+      continue;
+    }
+    has_re_ = false;
+    // Beyond the records a store can number, the scan stops: the store is read instead.
+    if (++records_ <= std::numeric_limits<std::int32_t>::max()) scan_->take(Record{re_, field});
+  }
+}
+
+CandidateList PeakFeed::finish(std::int32_t nrec) { return scan_->finish(nrec); }
 
 }  // namespace wexa::spectrum

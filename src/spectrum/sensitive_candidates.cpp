@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <queue>
 #include <vector>
 
@@ -74,6 +75,26 @@ double half_bin_power(const RecordRing& ring, std::int64_t k) {
   return re * re + im * im;
 }
 
+// A bin enters a full pool only when its ratio exceeds the pool's lowest,
+// `worst`. The quotients are left out where products prove they do not:
+// P < worst (1 - 1e-9) noise, and the same for the half-bin value; the margin
+// lies far above the products' rounding, and bounds near underflow (or no
+// noise at all) are left to the quotients.
+class PoolBound {
+ public:
+  explicit PoolBound(float worst) : scaled_(static_cast<double>(worst) * kMargin) {}
+  bool keeps_out(double power, double half_power, double noise, double half_noise) const {
+    const double bound = scaled_ * noise;
+    const double half_bound = scaled_ * half_noise;
+    return bound > kSmallest && half_bound > kSmallest && power < bound && half_power < half_bound;
+  }
+
+ private:
+  static constexpr double kMargin = 1.0 - 1e-9;
+  static constexpr double kSmallest = 1e-300;
+  double scaled_;
+};
+
 std::vector<Ranked> take_spaced(std::vector<Ranked> pool, int count) {
   std::sort(pool.begin(), pool.end(), better);
   std::vector<Ranked> taken;
@@ -121,19 +142,28 @@ CandidateList find_sensitive_candidates(SpectrumStore& store, int count) {
 
   const std::size_t pool_size = (1 + kExcluded) * static_cast<std::size_t>(count);
   std::priority_queue<Ranked, std::vector<Ranked>, WorseOnTop> pool;
-  for (std::int64_t k = first;; ++k) {
-    const double noise = (below + above) / kFlankBins;
-    const double r1 = ring.power(k) / noise;
-    const double rh = half_bin_power(ring, k) / (kHalfBinNoiseGain * noise);
+  std::optional<PoolBound> bound;  // once the pool is full
+  const auto consider = [&](double r1, double rh, std::int64_t k) {
     const bool half = rh > r1;
     const Ranked entry{static_cast<float>(half ? rh : r1), static_cast<std::int32_t>(k), half};
-    if (std::isfinite(entry.ratio)) {
-      if (pool.size() < pool_size) {
-        pool.push(entry);
-      } else if (better(entry, pool.top())) {
-        pool.pop();
-        pool.push(entry);
-      }
+    if (!std::isfinite(entry.ratio)) return;
+    if (pool.size() < pool_size) {
+      pool.push(entry);
+    } else if (better(entry, pool.top())) {
+      pool.pop();
+      pool.push(entry);
+    } else {
+      return;
+    }
+    if (pool.size() == pool_size) bound.emplace(pool.top().ratio);
+  };
+  for (std::int64_t k = first;; ++k) {
+    const double noise = (below + above) / kFlankBins;
+    const double half_noise = kHalfBinNoiseGain * noise;
+    const double power = ring.power(k);
+    const double half_power = half_bin_power(ring, k);
+    if (!bound || !bound->keeps_out(power, half_power, noise, half_noise)) {
+      consider(power / noise, half_power / half_noise, k);
     }
     if (k == last) break;
     read_through(k + 1 + kFlankFar);

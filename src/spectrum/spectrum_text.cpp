@@ -204,7 +204,54 @@ float SpectrumText::next_float() { return next_value<float>(); }
 
 std::size_t SpectrumText::next_floats(std::span<float> out) {
   std::size_t count = 0;
-  while (count < out.size() && !at_end()) out[count++] = next_value<float>();
+  while (count < out.size()) {
+    count += buffered_floats(out.subspan(count));
+    if (count == out.size() || at_end()) break;
+    out[count++] = next_value<float>();
+  }
+  return count;
+}
+
+// The fast path of next_value in one loop over the buffer, without the
+// bookkeeping of a call per field: it stops, leaving the field to
+// next_value, where next_value would leave its fast path or refill.
+std::size_t SpectrumText::buffered_floats(std::span<float> out) {
+  if (end_ - pos_ < kWindow) return 0;
+  char* const base = buffer_.data();
+  const char* const end = base + end_;
+  const char* p = base + pos_;
+  std::size_t count = 0;
+  while (count < out.size()) {
+    const char* field = p;
+    while (*field == ' ' || *field == '\t') ++field;  // stops at the NUL behind the buffer
+    if (end - field < static_cast<std::ptrdiff_t>(kWindow)) break;
+    const char mantissa = field[*field == '-' ? 1 : 0];
+    if (!(ascii::is_digit(mantissa) || mantissa == '.')) break;
+    // Only the quick reader here: every other number goes through next_value.
+    const auto number = format::read_float_fast(field, field + kMaxFieldChars);
+    if (!number) break;
+    const char* q = number->end;
+    if (*q == ' ' || *q == '\t') {
+      do ++q;
+      while (*q == ' ' || *q == '\t');
+      if (end - q < 2 || *q == '\0') break;
+      if (*q != ',' && *q != '\r' && *q != '\n') {
+        out[count++] = number->value;
+        p = q;
+        continue;
+      }
+    }
+    if (*q == ',') {
+      ++q;
+    } else if (*q == '\r' || *q == '\n') {
+      q += q[0] == '\r' && q[1] == '\n' ? 2 : 1;
+    } else {
+      break;
+    }
+    out[count++] = number->value;
+    p = q;
+  }
+  pos_ = static_cast<std::size_t>(p - base);
   return count;
 }
 

@@ -100,6 +100,9 @@ class SpectrumText {
   // One field converted to Real, with the separator behind it consumed.
   template <typename Real>
   Real next_value();
+  // Fields as floats into `out` while next_value would take them on its fast
+  // path without a refill; how many.
+  std::size_t buffered_floats(std::span<float> out);
   // The same for any position of the buffer and any content.
   template <typename Real>
   Real next_value_anywhere();

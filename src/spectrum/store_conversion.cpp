@@ -19,10 +19,11 @@ constexpr std::size_t kFieldsPerBatch = 1 << 16;
 // a 0 behind an odd last one.
 class FieldsToStore {
  public:
-  explicit FieldsToStore(StoreWriter& writer) : writer_(writer) {}
+  FieldsToStore(StoreWriter& writer, const FieldsTap& tap) : writer_(writer), tap_(tap) {}
 
   void take(std::span<const float> fields) {
     writer_.append_values(fields);
+    if (tap_) tap_(fields);
     fields_ += static_cast<std::int64_t>(fields.size());
   }
   // The record count; a pair begun at the end of the text gets 0 for its missing part.
@@ -33,6 +34,7 @@ class FieldsToStore {
 
  private:
   StoreWriter& writer_;
+  const FieldsTap& tap_;
   std::int64_t fields_ = 0;
 };
 
@@ -74,10 +76,11 @@ Conversion convert_to_store(SpectrumText& text, const std::filesystem::path& sto
 }
 
 Conversion convert_to_store(SpectrumText& text, const std::filesystem::path& store_file,
-                            const Settings& settings, Console& console, ConversionPlan plan) {
+                            const Settings& settings, Console& console, ConversionPlan plan,
+                            const FieldsTap& tap) {
   Conversion conversion;
   StoreWriter writer(store_file);
-  FieldsToStore store(writer);
+  FieldsToStore store(writer, tap);
   if (plan.threads > 1) {
     read_in_chunks(text, plan, writer, store);
   } else {

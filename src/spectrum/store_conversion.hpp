@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <span>
 
 #include "io/console.hpp"
 #include "io/settings.hpp"
@@ -44,12 +46,16 @@ struct ConversionPlan {
 // The plan of the `threads` setting.
 ConversionPlan conversion_plan(const Settings& settings);
 
+// Sees the store's floats as they are written, in order, in batches of any size.
+using FieldsTap = std::function<void(std::span<const float> fields)>;
+
 // Reads `text` to its end, writes `store_file`, closes both. Writes
 // "file converted" when verbose > 1, or a one-line message when the store
-// could not be written.
+// could not be written. `tap`, when set, sees every float written.
 Conversion convert_to_store(SpectrumText& text, const std::filesystem::path& store_file,
                             const Settings& settings, Console& console);
 Conversion convert_to_store(SpectrumText& text, const std::filesystem::path& store_file,
-                            const Settings& settings, Console& console, ConversionPlan plan);
+                            const Settings& settings, Console& console, ConversionPlan plan,
+                            const FieldsTap& tap = {});
 
 }  // namespace wexa::spectrum

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <random>
 #include <string>
@@ -147,6 +149,49 @@ TEST(SensitiveCorrelator, NoiseAloneStaysNearTheGaussianMaximum) {
     highest = std::max(highest, match.z);
   }
   EXPECT_LT(highest, 6.0);
+}
+
+std::uint64_t fold_bits(std::uint64_t hash, double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  for (int byte = 0; byte < 8; ++byte) {
+    hash ^= (bits >> (8 * byte)) & 0xffu;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+// Every bit of the statistic's result on fixed blocks (noise, keyed lines of
+// several strengths, both centres, nine calls so that one pair is half
+// empty): a change in the order or kind of any float operation shows here.
+TEST(SensitiveCorrelator, ResultsStayBitForBit) {
+  const calls::PatternTable patterns = random_patterns(9, 21);
+  const SampleTiming timing = sample_timing(32.0f, 12000.385f / 25165824.0f);
+  const SensitiveTemplates templates(patterns, patterns.size(), timing);
+  FftEngine fft;
+  SensitiveCorrelator correlator;
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned seed = 0; seed < 12; ++seed) {
+    Floats block = noise_block(300 + seed);
+    const double amplitude = 0.05 * seed;
+    const std::vector<double> keying = sensitive_template(patterns, seed % 9, timing);
+    for (int j = -512; j < 512; ++j) {
+      // A keyed line's spectrum near the centre, shifted by a fraction of a bin.
+      const double x = j - 0.3 * (seed % 4);
+      const double sinc = x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+      const Complex add = amplitude * 30.0 * sinc * keying[static_cast<std::size_t>(j + 512)] *
+                          std::polar(1.0, 0.1 * j);
+      set_record(block, j, record_at(block, j) + add);
+    }
+    clip_other_lines(block);
+    const SensitiveMatch match = correlator.best_match(block, 0.5 * (seed % 2), templates, fft);
+    hash = fold_bits(hash, match.z);
+    hash = fold_bits(hash, match.delta_bins);
+    hash = fold_bits(hash, static_cast<double>(match.call));
+    hash = fold_bits(hash, match.lag_samples);
+    hash = fold_bits(hash, match.found ? 1.0 : 0.0);
+  }
+  EXPECT_EQ(hash, 2016175317640176398ull);
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
+#include <random>
+#include <span>
 #include <vector>
 
 #include "support/temp_folder.hpp"
@@ -30,6 +34,34 @@ void fill(Spectrum& spectrum, int first, int count, Record record) {
   std::fill_n(spectrum.begin() + first, count, record);
 }
 
+// Bit for bit, so that a NaN margin would count as equal to itself.
+bool same_list(const CandidateList& a, const CandidateList& b) {
+  return std::equal(
+      a.begin(), a.end(), b.begin(), b.end(), [](const Candidate& x, const Candidate& y) {
+        return x.bin == y.bin && x.lo == y.lo && x.hi == y.hi &&
+               std::bit_cast<std::uint32_t>(x.margin) == std::bit_cast<std::uint32_t>(y.margin);
+      });
+}
+
+// The search fed as the conversion feeds it: the floats in batches of random
+// sizes, cutting records anywhere.
+CandidateList fed_search(const Spectrum& spectrum, const Settings& settings) {
+  std::vector<float> fields;
+  for (const Record& r : spectrum) fields.insert(fields.end(), {r.re, r.im});
+  std::mt19937 rng(static_cast<unsigned>(spectrum.size()));
+  std::uniform_int_distribution<std::size_t> batch(0, 3001);
+  PeakFeed feed(settings);
+  for (std::size_t at = 0; at < fields.size();) {
+    const std::size_t count = std::min(batch(rng), fields.size() - at);
+    feed.take(std::span(fields).subspan(at, count));
+    at += count;
+  }
+  EXPECT_EQ(feed.records(), static_cast<std::int64_t>(spectrum.size()));
+  return feed.finish(static_cast<std::int32_t>(spectrum.size()));
+}
+
+// The search of the store read back, checked against the fed search: every
+// case here holds for both.
 CandidateList search(const Spectrum& spectrum, const Settings& settings) {
   TempFolder folder;
   {
@@ -37,7 +69,9 @@ CandidateList search(const Spectrum& spectrum, const Settings& settings) {
     for (const Record& r : spectrum) writer.append(r.re, r.im);
   }
   SpectrumStore store(folder.file("fft.dat"));
-  return search_peaks(store, settings);
+  CandidateList list = search_peaks(store, settings);
+  EXPECT_TRUE(same_list(fed_search(spectrum, settings), list));
+  return list;
 }
 
 // Only the narrow detector can fire.
@@ -289,6 +323,25 @@ TEST(PeakSearch, HalfWidthsOutsideTheRingAreClamped) {
     const CandidateList expected = search(spectrum, clamped);
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(search(spectrum, given), expected) << c.ns1 << ", " << c.ns2;
+  }
+}
+
+// Random noise with lines, of lengths around where the fill of the ring and
+// the end of the spectrum meet, and long enough to rebase the sums.
+TEST(PeakSearch, FedSearchMatchesTheStoreOnRandomSpectra) {
+  std::mt19937 rng(7);
+  std::normal_distribution<float> noise(0.0f, 1.0f);
+  std::uniform_real_distribution<float> strength(2.0f, 30.0f);
+  for (const int length : {0, 1, 1023, 1024, 1025, 2047, 2048, 2049, 3583, 3584, 3585, 70000}) {
+    Spectrum spectrum(static_cast<std::size_t>(length));
+    for (Record& r : spectrum) r = {noise(rng), noise(rng)};
+    for (int line = 0; line < length / 500; ++line) {
+      spectrum[static_cast<std::size_t>(rng() % static_cast<unsigned>(length))].re = strength(rng);
+    }
+    const CandidateList list = search(spectrum, narrow_only(8.0f, 3));
+    if (length == 70000) {
+      EXPECT_FALSE(list.empty());
+    }
   }
 }
 

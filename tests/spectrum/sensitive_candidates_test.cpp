@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -120,6 +122,25 @@ TEST(SensitiveCandidates, OnlyBinsWithAWholeBlockAndNoiseWindow) {
   EXPECT_EQ(candidates_of(1024, {}, 30).size(), 0u) << "too short for one block";
   EXPECT_EQ(candidates_of(8192, {}, 0).size(), 0u);
   EXPECT_EQ(candidates_of(8192, {}, 30).size(), 30u) << "noise alone still gives K candidates";
+}
+
+// Every bit of the candidates of a long noise store with lines on and
+// between bins (more bins than one stretch between fresh flank sums).
+TEST(SensitiveCandidates, ResultsStayBitForBit) {
+  const CandidateList found = candidates_of(
+      20000, {{3000, 40.0}, {5000, 20.0, 0.5}, {9001, 8.0, 0.5}, {13000, 1e6}, {17500, 3.0}}, 40);
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const Candidate& c : found) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &c.margin, sizeof bits);
+    for (const std::uint64_t word :
+         {std::uint64_t(c.bin), std::uint64_t(bits), std::uint64_t(c.lo), std::uint64_t(c.hi)}) {
+      hash ^= word;
+      hash *= 1099511628211ull;
+    }
+  }
+  EXPECT_EQ(found.size(), 40u);
+  EXPECT_EQ(hash, 6093880158415135038ull);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -165,6 +168,52 @@ TEST(SpectrumTextBuffer, LineEndSplitBetweenReads) {
       folder.write("fft.txt", "7" + std::string(cr_offset - 1, filler) + "\r\n2");
       expect_same_floats(read_all_floats(folder.file("fft.txt"), block), {7, 2},
                          std::string(1, filler) + std::to_string(cr_offset));
+    }
+  }
+}
+
+// A random text of spectrum-like fields mixed with every odd shape: blanks,
+// empty fields, junk, long mantissas, exponents, fields at the end of the text.
+std::string random_text(std::mt19937& rng, int fields) {
+  const char* odd[] = {"  ",     "\t", ",",  "\r\n", "\r",    "\n",  "1.5D-3",
+                       "abc",    "-",  ".5", "1e39", "1e-50", "2e+", "12345678901234567890.5",
+                       "7 \r\n", "-0"};
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+  std::string text;
+  char digits[32];
+  for (int i = 0; i < fields; ++i) {
+    const int kind = pick(rng);
+    if (kind < 80) {
+      std::snprintf(digits, sizeof digits, kind % 3 == 0 ? "%.6e" : "%.7f",
+                    static_cast<double>(value(rng)));
+      text += digits;
+    } else {
+      text += odd[kind % std::size(odd)];
+    }
+    text += kind % 5 == 0 ? "\r\n" : kind % 7 == 0 ? "\t " : " ";
+  }
+  return text;
+}
+
+// next_floats takes fields in batches: for any batch sizes and buffer it
+// gives the same floats as next_float one at a time.
+TEST(SpectrumTextBuffer, BatchesReadAsFieldByField) {
+  std::mt19937 rng(12);
+  TempFolder folder;
+  for (int round = 0; round < 8; ++round) {
+    folder.write("fft.txt", random_text(rng, 20000 + round));
+    for (const std::size_t buffer_bytes : {kSmallBuffer, std::size_t{1} << 20}) {
+      const std::vector<float> expected = read_all_floats(folder.file("fft.txt"), buffer_bytes);
+      SpectrumText text(folder.file("fft.txt"), buffer_bytes);
+      std::vector<float> batched;
+      std::uniform_int_distribution<std::size_t> batch(1, 5000);
+      while (!text.at_end()) {
+        std::vector<float> out(batch(rng));
+        out.resize(text.next_floats(out));
+        batched.insert(batched.end(), out.begin(), out.end());
+      }
+      expect_same_floats(batched, expected, "round " + std::to_string(round));
     }
   }
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,9 +153,22 @@ std::string converted(const TempFolder& folder, const std::string& text, Convers
   folder.write("fft.dat", "");
   SpectrumText spectrum(folder.file("fft.txt"), 0);  // the smallest buffer: the test runs often
   MemoryConsole console;
+  std::vector<float> tapped;
+  const FieldsTap tap = [&tapped](std::span<const float> fields) {
+    tapped.insert(tapped.end(), fields.begin(), fields.end());
+  };
   records =
-      convert_to_store(spectrum, folder.file("fft.dat"), default_settings(), console, plan).records;
-  return folder.read("fft.dat");
+      convert_to_store(spectrum, folder.file("fft.dat"), default_settings(), console, plan, tap)
+          .records;
+  const std::string store = folder.read("fft.dat");
+  // The tap sees the store's floats, the 0 behind an odd last field included.
+  std::string tapped_bytes;
+  for (const float value : tapped) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) tapped_bytes += static_cast<char>(bits >> shift);
+  }
+  EXPECT_EQ(tapped_bytes, store);
+  return store;
 }
 
 TEST(StoreConversion, ThreadsWriteTheSameStoreAsOneThread) {
