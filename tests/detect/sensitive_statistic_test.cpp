@@ -165,6 +165,12 @@ std::uint64_t fold_bits(std::uint64_t hash, double value) {
 // several strengths, both centres, nine calls so that one pair is half
 // empty): a change in the order or kind of any float operation shows here.
 TEST(SensitiveCorrelator, ResultsStayBitForBit) {
+#if defined(_WIN32) || defined(__aarch64__)
+  // The blocks are built with the C library's sin and polar, whose last bits
+  // differ on Windows and on ARM; the end-to-end pins check those builds on
+  // the same spectra.
+  GTEST_SKIP() << "the fixture's blocks differ with the C library";
+#endif
   const calls::PatternTable patterns = random_patterns(9, 21);
   const SampleTiming timing = sample_timing(32.0f, 12000.385f / 25165824.0f);
   const SensitiveTemplates templates(patterns, patterns.size(), timing);

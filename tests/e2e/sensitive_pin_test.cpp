@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "e2e/operator_folder.hpp"
 
@@ -32,42 +31,32 @@ constexpr const char* kCalls =
 
 struct Pin {
   const char* what;
-  std::vector<std::string> arguments;
-  std::uint64_t spectrum;  // of the file opera-synth writes
+  const char* spectrum_key;  // in e2e/spectra.txt
+  std::uint64_t spectrum;    // of the file opera-synth writes
   std::uint64_t screen;
   std::uint64_t detected;
 };
 
 TEST(SensitivePin, ScreenAndDetectedFileStayByteForByte) {
   if (!programs_available()) GTEST_SKIP() << "opera-synth is not built";
-  const std::string bins = "262144";
   const Pin pins[] = {
-      {"weak beacon",
-       {"--bins", bins, "--seed", "7", "--beacon", "Q1XYZ,137550.2,-47,60"},
-       1586829760097357353ull,
-       13907217090206042947ull,
+      {"weak beacon", "beacon-47", 1586829760097357353ull, 13907217090206042947ull,
        13888332344677144607ull},
-      {"two beacons and carriers",
-       {"--bins", bins, "--seed", "31", "--beacon", "Q4GHI,137520.3,-45,30", "--beacon",
-        "Q1BCD,137581.6,-43,120", "--carrier", "137530.7,-30", "--carrier", "137590.4,-32,0.02",
-        "--loran", "7499,-35"},
-       15760777328490553142ull,
-       8805188001280589050ull,
-       17909032321833867920ull},
-      {"noise",
-       {"--bins", bins, "--seed", "44"},
-       6314518452449651651ull,
-       1961686950280674197ull,
-       7262451099814478314ull},
+      {"two beacons and carriers", "sensitive-pin-carriers", 15760777328490553142ull,
+       8805188001280589050ull, 17909032321833867920ull},
+      {"noise", "noise-44", 6314518452449651651ull, 1961686950280674197ull, 7262451099814478314ull},
   };
   std::string skipped;
   for (const Pin& pin : pins) {
     const OperatorFolder station("sensitive=1\nverbose=3\n");
     station.folder().write("callsloc.txt", kCalls);
-    station.synthesize("spectrum.txt", pin.arguments);
+    station.add_spectrum("spectrum.txt", pin.spectrum_key);
     const std::uint64_t spectrum = fnv1a(station.folder().read("spectra/spectrum.txt"));
     ASSERT_EQ(station.run_wexa(), 0) << pin.what;
-    const std::uint64_t screen = fnv1a(station.log());
+    // Without the CR that Windows puts before every line end of standard output.
+    std::string log = station.log();
+    std::erase(log, '\r');
+    const std::uint64_t screen = fnv1a(log);
     const std::uint64_t detected = fnv1a(station.folder().read("detected.txt"));
     if (spectrum != pin.spectrum) {
       skipped += std::string(pin.what) + ": opera-synth wrote another spectrum (" +
