@@ -1,5 +1,6 @@
 #include "io/worker_pool.hpp"
 
+#include <chrono>
 #include <system_error>
 
 namespace wexa {
@@ -33,34 +34,60 @@ WorkerPool::WorkerPool(unsigned threads)
     : helpers_(start_threads(1, threads > 0 ? threads - 1 : 0,
                              [this](std::size_t slice) { help(slice); })) {}
 
-WorkerPool::~WorkerPool() { stop_threads(helpers_, mutex_, stopping_, started_); }
+WorkerPool::~WorkerPool() {
+  closing_.store(true, std::memory_order_relaxed);
+  stop_threads(helpers_, mutex_, stopping_, started_);
+}
+
+template <typename Done>
+bool WorkerPool::spin_until(const Done& done) {
+  // Long enough to bridge the work between two peaks, short enough that idle
+  // helpers soon leave the processors to others.
+  constexpr auto kSpin = std::chrono::microseconds(200);
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  for (;;) {
+    for (int check = 0; check < 64; ++check) {
+      if (done()) return true;
+      std::this_thread::yield();
+    }
+    if (std::chrono::steady_clock::now() >= until) return done();
+  }
+}
 
 void WorkerPool::run(const Slice& work) {
   {
     std::lock_guard lock(mutex_);
     work_ = &work;
-    unfinished_ = helpers_.size();
-    ++round_;
+    unfinished_.store(helpers_.size(), std::memory_order_relaxed);
+    round_.fetch_add(1, std::memory_order_release);
   }
   started_.notify_all();
   work(0);
-  std::unique_lock lock(mutex_);
-  finished_.wait(lock, [this] { return unfinished_ == 0; });
+  const auto all_done = [this] { return unfinished_.load(std::memory_order_acquire) == 0; };
+  if (!spin_until(all_done)) {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, all_done);
+  }
   work_ = nullptr;
 }
 
 void WorkerPool::help(std::size_t slice) {
   std::uint64_t done_round = 0;
-  std::unique_lock lock(mutex_);
+  const auto new_round = [&] { return round_.load(std::memory_order_acquire) != done_round; };
+  const auto woken = [&] { return new_round() || closing_.load(std::memory_order_relaxed); };
   for (;;) {
-    started_.wait(lock, [&] { return stopping_ || round_ != done_round; });
-    if (stopping_) return;
-    done_round = round_;
-    const Slice& work = *work_;
-    lock.unlock();
-    work(slice);
-    lock.lock();
-    if (--unfinished_ == 0) finished_.notify_one();
+    if (!spin_until(woken) || !new_round()) {
+      std::unique_lock lock(mutex_);
+      started_.wait(lock, [&] { return stopping_ || new_round(); });
+      if (stopping_) return;
+    }
+    done_round = round_.load(std::memory_order_acquire);
+    (*work_)(slice);
+    if (unfinished_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      // Under the mutex: the caller cannot be between its test and its wait.
+      std::lock_guard lock(mutex_);
+      finished_.notify_one();
+    }
   }
 }
 

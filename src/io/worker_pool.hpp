@@ -1,6 +1,11 @@
 #pragma once
 // A fixed set of threads that run one piece of work in slices: slice 0 on the
 // calling thread, slices 1 ... size() - 1 on the helpers, all at once.
+//
+// Rounds come close together (one per peak, a fraction of a millisecond
+// each), so a waiting thread first watches the round counter for a short
+// while before it sleeps: waking sleeping threads costs more than the round.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -39,14 +44,18 @@ class WorkerPool {
 
  private:
   void help(std::size_t slice);
+  // Watches for `done` to hold for a short while; true when it did.
+  template <typename Done>
+  static bool spin_until(const Done& done);
 
   std::mutex mutex_;
   std::condition_variable started_;
   std::condition_variable finished_;
-  const Slice* work_ = nullptr;
-  std::uint64_t round_ = 0;     // counts the calls of run()
-  std::size_t unfinished_ = 0;  // helpers still working on this round
+  const Slice* work_ = nullptr;             // set before round_ moves on
+  std::atomic<std::uint64_t> round_{0};     // counts the calls of run()
+  std::atomic<std::size_t> unfinished_{0};  // helpers still working on this round
   bool stopping_ = false;
+  std::atomic<bool> closing_{false};  // stopping_ for helpers that are still watching
   std::vector<std::thread> helpers_;
 };
 
