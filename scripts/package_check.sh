@@ -8,7 +8,8 @@
 #   bash scripts/package_check.sh     (needs root or sudo for dpkg)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh man-db g++-aarch64-linux-gnu g++-mingw-w64-x86-64 googletest qemu-user wine wine64
+bash scripts/setup.sh man-db g++-aarch64-linux-gnu g++-mingw-w64-x86-64 googletest qemu-user wine wine64 \
+  libfftw3-dev:arm64
 jobs=${JOBS:-$(nproc)}
 version=$(sed -n 's/^project(wexa VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 run_as_root=()
@@ -40,7 +41,10 @@ echo "$deb: installs, $installed_version, manual page $man_page, removes"
 dpkg-deb -x "$arm_deb" "$work/arm64"
 arm_version=$(qemu-aarch64 "$work/arm64/usr/bin/wexa" --version)
 [[ "$arm_version" == "wexa "*"(release $version)" ]] || fail "arm64 wexa --version said: $arm_version"
-echo "$arm_deb: $arm_version"
+for tool in opera-encode opera-synth; do
+  qemu-aarch64 "$work/arm64/usr/bin/$tool" --help >/dev/null || fail "arm64 $tool does not start"
+done
+echo "$arm_deb: $arm_version, opera-encode and opera-synth start"
 
 # The Windows zip: unpacked, its wexa.ini pointed at a spectra folder.
 cmake -E chdir "$work" cmake -E tar xf "$PWD/$zip"

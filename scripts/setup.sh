@@ -19,6 +19,13 @@ run_as_root=()
 # shellcheck source=SCRIPTDIR/package_lock.sh
 source "$(dirname "$0")/package_lock.sh"
 echo "installing: ${missing[*]}"
+# A library for another architecture (libfftw3-dev:arm64) needs that architecture known first.
+for package in "${missing[@]}"; do
+  arch=${package##*:}
+  if [ "$arch" != "$package" ] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    with_package_lock "${run_as_root[@]}" dpkg --add-architecture "$arch"
+  fi
+done
 with_package_lock "${run_as_root[@]}" apt-get update -qq
 with_package_lock "${run_as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
   "${missing[@]}"

@@ -4,7 +4,8 @@
 # then the Windows build under Wine and the 64-bit ARM build under qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh g++-mingw-w64-x86-64 g++-aarch64-linux-gnu googletest qemu-user wine wine64
+bash scripts/setup.sh g++-mingw-w64-x86-64 g++-aarch64-linux-gnu googletest qemu-user wine wine64 \
+  libfftw3-dev:arm64
 
 jobs=${JOBS:-$(nproc)}  # JOBS=8 leaves cores to others on a shared machine
 # release first: its opera-synth writes the spectra of the cross builds' tests.
