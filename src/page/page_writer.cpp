@@ -1,6 +1,7 @@
 #include "page/page_writer.hpp"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <system_error>
 
@@ -87,6 +88,16 @@ std::string fact(std::string_view term, std::string_view value) {
   return "<dt>" + escape_html(term) + "</dt><dd>" + escape_html(value) + "</dd>";
 }
 
+// Which search made the rows: the thresholds shown below decide only the default one.
+std::string search_text(const Settings& s) {
+  if (s.sensitive == 0) return "default: candidate lines over the peak thresholds";
+  char pfa[32];
+  auto [end, error] = std::to_chars(pfa, pfa + sizeof pfa, s.senspfa, std::chars_format::fixed);
+  if (error != std::errc{}) end = std::to_chars(pfa, pfa + sizeof pfa, s.senspfa).ptr;  // 1e300
+  return "sensitive: the " + std::to_string(s.sensk) + " strongest lines, " +
+         std::string(pfa, static_cast<std::size_t>(end - pfa)) + " false rows a file accepted";
+}
+
 void write_header(std::string& html, const PageContent& content) {
   const Settings& s = content.settings;
   line(html, "<header>");
@@ -99,6 +110,7 @@ void write_header(std::string& html, const PageContent& content) {
                             " to " + format::time_text(content.span.endtime) + " UTC"));
   line(html, fact("mode", opera_mode(s.opspeed) + " (opspeed " + short_number(s.opspeed) +
                               ", a chip " + fixed(0.256 * s.opspeed, 3) + " s)"));
+  line(html, fact("search", search_text(s)));
   line(html, fact("thresholds", "peaks " + fixed(s.thresholddbc, 1) + " dB narrow, " +
                                     fixed(s.thresholddbi, 1) + " dB wide; correlation " +
                                     fixed(s.thresholddbcor, 1) + " dB"));

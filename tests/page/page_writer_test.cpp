@@ -51,8 +51,21 @@ TEST(PageWriter, HeaderNamesStationFileSpanModeAndThresholds) {
   EXPECT_NE(find(html, "<dd>2026-12-22 11:42:30 to 12:17:27 UTC</dd>"), std::string::npos);
   EXPECT_NE(find(html, "<dd>OP32 (opspeed 32, a chip 8.192 s)</dd>"), std::string::npos);
   EXPECT_NE(find(html, "correlation 15.0 dB"), std::string::npos);
+  EXPECT_NE(find(html, "<dd>default: candidate lines over the peak thresholds</dd>"),
+            std::string::npos);
   EXPECT_EQ(find(html, "<script"), std::string::npos);
   EXPECT_EQ(find(html, "http://"), find(html, "http://www.w3.org/2000/svg")) << "nothing fetched";
+}
+
+TEST(PageWriter, HeaderNamesTheSensitiveSearchWithItsSettings) {
+  PageFixture fixture;
+  fixture.settings.sensitive = 1;
+  fixture.settings.sensk = 40;
+  fixture.settings.senspfa = 0.0005;
+  EXPECT_NE(find(fixture.html(),
+                 "<dd>sensitive: the 40 strongest lines, 0.0005 false rows a file "
+                 "accepted</dd>"),
+            std::string::npos);
 }
 
 TEST(PageWriter, RowsNewestFirstEachWithItsPicturesAndAllTextEscaped) {
