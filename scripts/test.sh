@@ -15,7 +15,7 @@ wine_prefix=$PWD/build-windows/wine
 trap 'WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true' EXIT
 for preset in release asan tsan windows arm64; do
   cmake --preset "$preset" -DWEXA_WERROR=ON >/dev/null
-  [ "$preset" != windows ] || WINEPREFIX=$wine_prefix wineserver -p
+  [ "$preset" != windows ] || WINEPREFIX=$wine_prefix wineserver -p || true
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
