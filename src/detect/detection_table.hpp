@@ -1,6 +1,7 @@
 #pragma once
 // The detections of the run, merged one event to a row, shown as a table and
 // written to "detected.txt".
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,13 @@ struct Detection {
   float bestscore = 0.0f;     // [dB] correlation score
   float peakdb = 0.0f;        // [dB] peak margin
 };
+
+// A row never shows inf or nan: a detection with such a value is not reported.
+inline bool all_finite(const Detection& d) {
+  return std::isfinite(d.reporttime) && std::isfinite(d.peakfreq) && std::isfinite(d.peakbw) &&
+         std::isfinite(d.snrdb) && std::isfinite(d.coverage) && std::isfinite(d.bestscore) &&
+         std::isfinite(d.peakdb);
+}
 
 // What merging a detection did to the table.
 enum class MergeOutcome {

@@ -20,12 +20,6 @@ std::int32_t block_start(std::int32_t peakbin) {
       std::max<std::int64_t>(first, std::numeric_limits<std::int32_t>::min()));
 }
 
-bool all_finite(const Detection& d) {
-  return std::isfinite(d.reporttime) && std::isfinite(d.peakfreq) && std::isfinite(d.peakbw) &&
-         std::isfinite(d.snrdb) && std::isfinite(d.coverage) && std::isfinite(d.bestscore) &&
-         std::isfinite(d.peakdb);
-}
-
 // The templates of batches [first, last) against V, in call order; an equal
 // score keeps the earlier call.
 BestCall best_of_batches(const TemplateBank& templates, std::size_t first, std::size_t last,

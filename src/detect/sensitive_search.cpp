@@ -18,12 +18,6 @@ constexpr int kMostCandidates = 600;
 constexpr std::int64_t kRecordsBelowPeak = FftEngine::kN / 2;
 constexpr int kFirstCandidateRow = 10;
 
-bool all_finite(const Detection& d) {
-  return std::isfinite(d.reporttime) && std::isfinite(d.peakfreq) && std::isfinite(d.peakbw) &&
-         std::isfinite(d.snrdb) && std::isfinite(d.coverage) && std::isfinite(d.bestscore) &&
-         std::isfinite(d.peakdb);
-}
-
 // The default search's signal-to-noise estimate of the line in `band` of the
 // block in buffers.block (left unchanged).
 SnrEstimate line_snr(Band band, float peakbw_hz, const Settings& settings,
