@@ -10,9 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "detect/detection_table.hpp"
+
 namespace wexa::page {
 
-inline constexpr std::size_t kHistoryRowWidth = 76;
+// Written by the history writer as the shown columns of the row.
+inline constexpr std::size_t kHistoryRowWidth = detect::kShownWidth;
 
 struct HistoryEntry {
   std::string row;   // the 76 columns (shorter when the line was)
